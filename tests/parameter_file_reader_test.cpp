@@ -146,6 +146,8 @@ TEST(ParameterFileReader, RefusesMalformedFilesEverywhere)
             "dump " + path.string(),
             "export " + path.string() + " -o " + out.string(),
             "export --format json " + path.string(),
+            "render " + path.string() + " -o " + out.string(),
+            "render " + path.string(),
         };
         for (const std::string& command : commands) {
             const test::CliResult r = test::runCliSplit(command);
@@ -153,6 +155,7 @@ TEST(ParameterFileReader, RefusesMalformedFilesEverywhere)
             EXPECT_EQ(r.err, line) << command;
             EXPECT_EQ(r.out, "") << command;
             EXPECT_FALSE(fs::exists(out)) << command;
+            EXPECT_FALSE(fs::exists(dir / "input.preview.wav")) << command;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "cli/dat_commands.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -7,6 +8,7 @@
 #include "cli/output_file.h"
 #include "output/parameter_file_reader.h"
 #include "preview/export.h"
+#include "preview/render.h"
 
 namespace quillwave::cli {
 namespace {
@@ -38,6 +40,18 @@ DatCommands::DatCommands(CLI::App& app)
         ->check(CLI::IsMember({"csv", "json"}))
         ->capture_default_str();
     export_->add_option("-o,--output", outputPath_, "Output file (default: standard output)");
+
+    render_ = app.add_subcommand("render", "Play a parameter file's six voices into a WAVE file");
+    render_->add_option("file", datPath_, ".dat file")->required();
+    render_->add_option("-o,--output", outputPath_, "Output WAVE file (default: FILE.preview.wav)");
+    render_->add_option("--rate", rate_, "Sample rate")->check(CLI::IsMember({44100, 48000}))->capture_default_str();
+    render_->add_option("--wave", wave_, "Waveform of the voices")
+        ->check(CLI::IsMember({"sine", "square"}))
+        ->capture_default_str();
+    render_->add_flag("--stagger", stagger_, "The file was converted with --stagger");
+    render_->add_option("--mute", mute_, "Voices to silence, as dump numbers them (e.g. 0,3)")
+        ->delimiter(',')
+        ->check(CLI::Range(0, kVoiceCount - 1));
 }
 
 std::optional<int> DatCommands::run()
@@ -46,6 +60,8 @@ std::optional<int> DatCommands::run()
         return dump();
     if (*export_)
         return exportFile();
+    if (*render_)
+        return render();
     return std::nullopt;
 }
 
@@ -83,6 +99,32 @@ int DatCommands::exportFile() const
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     return writeOutputFile(outputPath_, text.data(), text.size(), {datPath_}) ? 0 : 1;
+}
+
+int DatCommands::render() const
+{
+    const std::optional<ParameterFile> file = readOrComplain(datPath_);
+    if (!file)
+        return 1;
+    preview::RenderSettings settings;
+    settings.sampleRate = rate_;
+    settings.waveform = wave_ == "square" ? preview::Waveform::Square : preview::Waveform::Sine;
+    settings.staggered = stagger_;
+    for (int v : mute_)
+        settings.muted[static_cast<std::size_t>(v)] = true;
+    const preview::PreviewAudio audio = preview::renderPreview(*file, settings);
+    const std::string output = outputPath_.empty() ? preview::previewPath(datPath_) : outputPath_;
+    const std::vector<std::uint8_t> wave = preview::previewWave(audio);
+    if (!writeOutputFile(output, wave.data(), wave.size(), {datPath_}))
+        return 1;
+    if (audio.limitedSamples > 0)
+        std::fprintf(stderr,
+                     "%s: note: the voices together passed full scale; %lld samples (%.3f s) were limited, "
+                     "by up to %.1f dB\n",
+                     output.c_str(), static_cast<long long>(audio.limitedSamples),
+                     static_cast<double>(audio.limitedSamples) / audio.sampleRate,
+                     -20.0 * std::log10(audio.smallestGain));
+    return 0;
 }
 
 } // namespace quillwave::cli

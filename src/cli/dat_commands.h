@@ -3,10 +3,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillwave::cli {
 
-// The commands that read a parameter file: dump, export (and what builds on them). Each one
+// The commands that read a parameter file: dump, export, render (and what builds on them). Each one
 // reads its .dat through the one parameter-file reader and refuses a bad file with one line.
 class DatCommands {
 public:
@@ -18,14 +19,20 @@ public:
 private:
     int dump() const;
     int exportFile() const;
+    int render() const;
 
     CLI::App* dump_ = nullptr;
     CLI::App* export_ = nullptr;
+    CLI::App* render_ = nullptr;
     std::string datPath_;
     std::string outputPath_;
     long first_ = 0;
     long count_ = 20;
     std::string format_ = "csv";
+    int rate_ = 44100;
+    std::string wave_ = "sine";
+    bool stagger_ = false;
+    std::vector<int> mute_;
 };
 
 } // namespace quillwave::cli
