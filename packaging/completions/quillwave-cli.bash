@@ -8,7 +8,7 @@ _quillwave_cli()
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            convert | dump)
+            convert | dump | export | render)
                 command=${words[i]}
                 break
                 ;;
@@ -17,7 +17,7 @@ _quillwave_cli()
 
     case $command in
         "")
-            COMPREPLY=($(compgen -W 'convert dump -h --help' -- "$cur"))
+            COMPREPLY=($(compgen -W 'convert dump export render -h --help' -- "$cur"))
             ;;
         convert)
             case $prev in
@@ -57,6 +57,48 @@ _quillwave_cli()
             esac
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W '--first --count -h --help' -- "$cur"))
+                return
+            fi
+            _filedir '@(dat|DAT)'
+            ;;
+        export)
+            case $prev in
+                --format)
+                    COMPREPLY=($(compgen -W 'csv json' -- "$cur"))
+                    return
+                    ;;
+                -o | --output)
+                    _filedir
+                    return
+                    ;;
+            esac
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W '--format -o --output -h --help' -- "$cur"))
+                return
+            fi
+            _filedir '@(dat|DAT)'
+            ;;
+        render)
+            case $prev in
+                --rate)
+                    COMPREPLY=($(compgen -W '44100 48000' -- "$cur"))
+                    return
+                    ;;
+                --wave)
+                    COMPREPLY=($(compgen -W 'sine square' -- "$cur"))
+                    return
+                    ;;
+                --mute)
+                    COMPREPLY=($(compgen -W '0 1 2 3 4 5' -- "$cur"))
+                    return
+                    ;;
+                -o | --output)
+                    _filedir '@(wav|WAV)'
+                    return
+                    ;;
+            esac
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W '--rate --wave --stagger --mute -o --output -h --help' -- "$cur"))
                 return
             fi
             _filedir '@(dat|DAT)'
