@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "job/conversion_job.h"
 #include "job/progress_clock.h"
 #include "support/test_support.h"
 
@@ -25,7 +26,7 @@ UnitPosition levelUnit(int voice, std::int32_t frame, std::int32_t frameCount)
 // A clock at tick 0 whose phase has just begun, with the progress window open.
 class ProgressClockTest : public ::testing::Test {
 protected:
-    ProgressClockTest() : host(state), progress(state, host, clock)
+    ProgressClockTest() : host(state), observer(state, host), progress(observer, clock)
     {
         EXPECT_TRUE(progress.readFrequency());
         state.progressWindow = true;
@@ -44,6 +45,7 @@ protected:
     JobState state;
     FakeClock clock;
     FakeHost host;
+    DialogObserver observer;
     ProgressClock progress;
 };
 

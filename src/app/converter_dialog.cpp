@@ -19,8 +19,6 @@
 
 #include "app/appearance.h"
 #include "app/dialog_units.h"
-#include "platform/messages.h"
-#include "output/parameter_file.h"
 
 namespace quillwave::app {
 namespace {
@@ -189,17 +187,18 @@ std::optional<ResultFiles> ConverterDialog::runJob()
     std::string input = host_.pathText();
     while (!input.empty() && std::isspace(static_cast<unsigned char>(input.back())))
         input.pop_back();
+    // The outcome as it stood when its message was confirmed.
     bool finished = false;
     const auto present = host_.presentMessage;
     host_.presentMessage = [&](const std::string& text, MessageIcon icon) {
-        finished = text == messages::kFinished;
+        finished = job_.lastOutcome().finished();
         present(text, icon);
     };
     job_.run();
     host_.presentMessage = present;
     if (!finished)
         return std::nullopt;
-    return ResultFiles{input, job_.options.outputPath.empty() ? parameterFilePath(input) : job_.options.outputPath};
+    return ResultFiles{input, job_.lastOutcome().outputPath};
 }
 void ConverterDialog::onExit()
 {

@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/console_host.h"
+#include "cli/console_progress.h"
 #include "cli/dat_commands.h"
-#include "job/conversion_job.h"
-#include "output/parameter_file.h"
-#include "platform/messages.h"
+#include "job/conversion.h"
 
 using namespace quillwave;
 
@@ -18,28 +16,25 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-int convertFiles(const std::vector<std::string>& inputs, const ConversionSettings& settings,
-                 const JobOptions& options)
+int convertFiles(const std::vector<std::string>& inputs, const ConversionRequest& common)
 {
-    JobState state;
-    cli::ConsoleHost host(state, settings);
-    ConversionJob job(host, state);
-    job.options = options;
-    cli::ConsoleHost::catchInterrupt();
+    Converter converter;
+    cli::ConsoleProgress progress;
+    cli::ConsoleProgress::catchInterrupt();
 
     bool allFinished = true;
     for (const std::string& input : inputs) {
-        host.setInput(input);
-        job.run();
-        const bool finished = host.lastMessage() == messages::kFinished;
-        allFinished = allFinished && finished;
-        if (finished) {
-            const std::string output = options.outputPath.empty() ? parameterFilePath(input) : options.outputPath;
-            std::cout << input << ": " << host.lastMessage() << " -> " << output << std::endl;
-        } else {
-            std::cout << input << ": " << host.lastMessage() << std::endl;
-        }
-        if (cli::ConsoleHost::interrupted())
+        progress.setInput(input);
+        ConversionRequest request = common;
+        request.inputPath = input;
+        request.observer = &progress;
+        const ConversionOutcome outcome = converter.convert(request);
+        allFinished = allFinished && outcome.finished();
+        if (outcome.finished())
+            std::cout << input << ": " << outcome.message << " -> " << outcome.outputPath << std::endl;
+        else
+            std::cout << input << ": " << outcome.message << std::endl;
+        if (cli::ConsoleProgress::interrupted())
             break;
     }
     return allFinished ? 0 : 1;
@@ -52,8 +47,8 @@ int main(int argc, char** argv)
     CLI::App app{"Quillwave: turns a WAVE recording into six-voice tone parameters (.dat)"};
     app.require_subcommand(1);
 
-    ConversionSettings settings;
-    JobOptions options;
+    ConversionRequest request;
+    ConversionSettings& settings = request.settings;
     std::string engine = "fast";
     std::vector<std::string> inputs;
     CLI::App* convert = app.add_subcommand("convert", "Convert WAVE files to parameter files");
@@ -67,17 +62,17 @@ int main(int argc, char** argv)
     convert->add_option("--engine", engine, "Analysis engine")
         ->check(CLI::IsMember({"fast", "reference"}))
         ->capture_default_str();
-    convert->add_option("--threads", options.threads, "Worker threads (0 = every core)")
+    convert->add_option("--threads", request.threads, "Worker threads (0 = every core)")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
-    convert->add_option("-o,--output", options.outputPath, "Output file (one input only)");
+    convert->add_option("-o,--output", request.outputPath, "Output file (one input only)");
     convert->add_option("inputs", inputs, "WAVE files (16-bit PCM, 44100 or 48000 Hz)")->required();
 
     cli::DatCommands datCommands(app);
 
     try {
         app.parse(argc, argv);
-        if (*convert && !options.outputPath.empty() && inputs.size() != 1)
+        if (*convert && !request.outputPath.empty() && inputs.size() != 1)
             throw CLI::ValidationError("--output", "names the output of a single input only");
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
@@ -90,6 +85,6 @@ int main(int argc, char** argv)
 
     if (const std::optional<int> status = datCommands.run())
         return *status;
-    options.engine = engine == "reference" ? EngineKind::Reference : EngineKind::Fast;
-    return convertFiles(inputs, settings, options);
+    request.engine = engine == "reference" ? EngineKind::Reference : EngineKind::Fast;
+    return convertFiles(inputs, request);
 }

@@ -7,8 +7,8 @@
 
 namespace quillwave {
 
-ProgressClock::ProgressClock(JobState& state, JobHost& host, const Clock& clock)
-    : state_(state), host_(host), clock_(clock)
+ProgressClock::ProgressClock(ConversionObserver& observer, const Clock& clock, int passCount)
+    : observer_(observer), clock_(clock), passCount_(passCount)
 {
 }
 
@@ -32,6 +32,18 @@ std::int64_t ProgressClock::remainingUnits(const UnitPosition& u)
     return static_cast<std::int64_t>(kVoiceCount - 1 - u.voice) * frames + (frames - 1 - u.frame);
 }
 
+std::int64_t ProgressClock::unitsDone(const UnitPosition& u, int passCount)
+{
+    const std::int64_t frames = u.frameCount;
+    const std::int64_t passes = u.phase == Phase::Analysis ? u.pass : passCount;
+    return (passes * kVoiceCount + u.voice) * frames + u.frame + 1;
+}
+
+std::int64_t ProgressClock::unitsTotal(std::int32_t frameCount, int passCount)
+{
+    return static_cast<std::int64_t>(passCount + 1) * kVoiceCount * frameCount;
+}
+
 double ProgressClock::remainingSeconds(std::int64_t remainingUnits, double unitMicroseconds)
 {
     return (static_cast<double>(remainingUnits) * unitMicroseconds + 999999.0) / 1000000.0;
@@ -51,12 +63,14 @@ bool ProgressClock::finishUnit(const UnitPosition& last, int units)
     if (static_cast<std::int32_t>(static_cast<std::uint32_t>(clock_.ticks()) -
                                   static_cast<std::uint32_t>(lastCheck_)) <= kCheckIntervalTicks)
         return true;
-    if (state_.abortRequested)
+    if (observer_.cancelRequested())
         return false;
-    state_.remainingSeconds = remainingSeconds(remainingUnits(last), unitMicroseconds_);
-    if (state_.progressWindow)
-        host_.refreshProgressWindow();
-    host_.pumpMessages();
+    ConversionProgress report;
+    report.remainingSeconds = remainingSeconds(remainingUnits(last), unitMicroseconds_);
+    report.firstPhase = last.phase == Phase::Analysis;
+    report.unitsDone = unitsDone(last, passCount_);
+    report.unitsTotal = unitsTotal(last.frameCount, passCount_);
+    observer_.progressed(report);
     lastCheck_ = clock_.ticks();
     return true;
 }

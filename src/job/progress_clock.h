@@ -3,8 +3,7 @@
 #include <string>
 
 #include "analysis/unit_progress.h"
-#include "job/job_host.h"
-#include "job/job_state.h"
+#include "job/conversion.h"
 #include "platform/clock.h"
 
 namespace quillwave {
@@ -12,11 +11,12 @@ namespace quillwave {
 inline constexpr std::int32_t kCheckIntervalTicks = 100;
 
 // Times every frame unit and, at most about ten times a second, runs a progress check: it
-// looks for an abort request, estimates the remaining time, refreshes the progress window
-// and lets the window system handle what is pending.
+// asks the observer whether to stop, estimates the remaining time and reports it, and the
+// observer lets its window system handle what is pending.
 class ProgressClock final : public UnitProgress {
 public:
-    ProgressClock(JobState& state, JobHost& host, const Clock& clock);
+    // passCount: the job's analysis passes, for the share of units done.
+    ProgressClock(ConversionObserver& observer, const Clock& clock, int passCount = 1);
 
     // Reads the counter frequency; false when there is no high-resolution counter.
     bool readFrequency();
@@ -31,11 +31,14 @@ public:
     // Units still to do after `last` has finished (the analysis count includes `last`).
     static std::int64_t remainingUnits(const UnitPosition& last);
     static double remainingSeconds(std::int64_t remainingUnits, double unitMicroseconds);
+    // Units of both phases done once `last` has finished, and of the whole job.
+    static std::int64_t unitsDone(const UnitPosition& last, int passCount);
+    static std::int64_t unitsTotal(std::int32_t frameCount, int passCount);
 
 private:
-    JobState& state_;
-    JobHost& host_;
+    ConversionObserver& observer_;
     const Clock& clock_;
+    int passCount_;
     std::int64_t frequency_ = 0;
     std::int64_t unitStart_ = 0;
     double unitMicroseconds_ = 0.0;

@@ -21,7 +21,7 @@ std::int32_t readS16(const std::uint8_t* p)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
 }
 
-ParsedWave refuse(const char* message) { return {message, {}}; }
+ParsedWave refuse(const char* message, WaveRefusal refusal) { return {message, {}, refusal}; }
 
 } // namespace
 
@@ -47,25 +47,25 @@ ParsedWave parseWave(const std::uint8_t* block, std::int64_t fileLength)
         fileLength < static_cast<std::int64_t>(kScanLimit) ? static_cast<std::size_t>(fileLength < 0 ? 0 : fileLength)
                                                            : kScanLimit;
     if (scanLength < 16)
-        return refuse(kCannotHandle);
+        return refuse(kCannotHandle, WaveRefusal::NotWave);
     const std::size_t limit = scanLength;
 
     std::size_t wave = 4;
     while (wave < scanLength && std::memcmp(block + wave, "WAVE", 4) != 0)
         ++wave;
     if (wave >= scanLength)
-        return refuse(kCannotHandle);
+        return refuse(kCannotHandle, WaveRefusal::NotWave);
 
     std::size_t fmt = wave + 4;
     if (!findChunk(block, fmt, limit, "fmt "))
-        return refuse(kCannotHandle);
+        return refuse(kCannotHandle, WaveRefusal::NotWave);
 
     const std::uint64_t afterFmt = static_cast<std::uint64_t>(fmt) + 8 + readU32(block + fmt + 4);
     if (afterFmt >= limit)
-        return refuse(kCannotHandle);
+        return refuse(kCannotHandle, WaveRefusal::NotWave);
     std::size_t data = static_cast<std::size_t>(afterFmt);
     if (!findChunk(block, data, limit, "data"))
-        return refuse(kCannotHandle);
+        return refuse(kCannotHandle, WaveRefusal::NotWave);
 
     WaveFormat f;
     f.formatTag = readU16(block + fmt + 8);
@@ -74,25 +74,25 @@ ParsedWave parseWave(const std::uint8_t* block, std::int64_t fileLength)
     f.bitsPerSample = readU16(block + fmt + 22);
     if (f.formatTag != 1 || (f.channelCount != 1 && f.channelCount != 2) ||
         (f.bitsPerSample != 8 && f.bitsPerSample != 16))
-        return refuse(kCannotHandle);
+        return refuse(kCannotHandle, WaveRefusal::SampleFormat);
 
     const std::uint32_t declared = readU32(block + data + 4);
     f.dataStart = data + 8;
     const std::int64_t present = fileLength - static_cast<std::int64_t>(f.dataStart);
     if (static_cast<std::int64_t>(declared) > present)
-        return refuse(kBadDataLength);
+        return refuse(kBadDataLength, WaveRefusal::DataLength);
     f.dataBytes = static_cast<std::int32_t>(declared);
 
     if (f.sampleRate != 44100 && f.sampleRate != 48000)
-        return refuse(kBadRate);
+        return refuse(kBadRate, WaveRefusal::SampleRate);
     if (f.bitsPerSample != 16)
-        return refuse(kNot16Bit);
+        return refuse(kNot16Bit, WaveRefusal::Depth);
 
     f.blockSize = f.channelCount * f.bitsPerSample / 8;
     f.sampleFrames = f.dataBytes / f.blockSize;
     if (static_cast<std::int64_t>(f.sampleFrames) > static_cast<std::int64_t>(f.sampleRate) * kMaxSeconds)
-        return refuse(kTooLong);
-    return {"", f};
+        return refuse(kTooLong, WaveRefusal::TooLong);
+    return {"", f, WaveRefusal::None};
 }
 
 void fillSignal(const std::uint8_t* block, const WaveFormat& format, std::int32_t* residual)

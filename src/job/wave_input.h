@@ -26,9 +26,22 @@ struct WaveFormat {
 bool findChunk(const std::uint8_t* block, std::size_t& position, std::size_t limit,
                const char identifier[4]);
 
+// Which check refused a file: the message says it to the user, this to the program (a caller
+// that can convert other formats offers to when the sample format is what stood in the way).
+enum class WaveRefusal {
+    None,
+    NotWave,      // too short, or no "WAVE", "fmt " or "data" within the scanned start
+    SampleFormat, // format code, channel count or bits per sample not allowed
+    DataLength,   // the data chunk declares more than the file holds
+    SampleRate,
+    Depth,        // 8-bit samples
+    TooLong,
+};
+
 struct ParsedWave {
     std::string message; // empty when the file is accepted
     WaveFormat format;
+    WaveRefusal refusal = WaveRefusal::None;
 };
 
 // Validates the file block (the file followed by kReadSlack zero bytes). The checks run in

@@ -1,0 +1,119 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "analysis/analysis_engine.h"
+#include "analysis/component_store.h"
+#include "analysis/frame_record.h"
+#include "job/wave_input.h"
+#include "platform/clock.h"
+#include "platform/work_pool.h"
+
+namespace quillwave {
+
+// The options of one conversion, as the window's radio buttons give them.
+struct ConversionSettings {
+    int passCount = 4;
+    bool staggered = false;
+    int framesPerSecond = 60;
+};
+
+// Where a running conversion stands at a progress check.
+struct ConversionProgress {
+    double remainingSeconds = 0.0; // the estimate, rounded up; the level pass not included
+    bool firstPhase = true;        // the analysis passes run; the level pass has not begun
+    std::int64_t unitsDone = 0;    // frame units (one frame of one voice) of both phases
+    std::int64_t unitsTotal = 0;
+};
+
+// What a conversion tells its caller while it runs, and how the caller stops it. Every call
+// comes from the thread that runs the conversion.
+class ConversionObserver {
+public:
+    virtual ~ConversionObserver() = default;
+    // The input is ready and the analysis passes begin.
+    virtual void analysisStarting() {}
+    // The passes are done and the level pass begins.
+    virtual void levelPassStarting() {}
+    // Asked first at every progress check (about ten times a second): true stops the job,
+    // which then ends as aborted and writes nothing.
+    virtual bool cancelRequested() { return false; }
+    // A progress check that goes on.
+    virtual void progressed(const ConversionProgress&) {}
+    // The job's work is over, whichever way; its memory is released right after.
+    virtual void conversionEnding() {}
+};
+
+struct ConversionRequest {
+    std::string inputPath; // the WAVE file; with waveBytes only the name of those bytes
+    // A WAVE file already in memory, converted instead of reading inputPath; the bytes must
+    // stay alive until convert returns.
+    std::optional<std::span<const std::uint8_t>> waveBytes;
+    ConversionSettings settings;
+    std::string outputPath; // empty: inputPath without its last four bytes, then ".dat"
+    EngineKind engine = EngineKind::Fast;
+    int threads = 0; // 0 = every core
+    ConversionObserver* observer = nullptr;
+};
+
+// Every way a conversion ends.
+enum class ConversionEnd {
+    Finished,       // "終了しました", the file written
+    AlreadyRunning, // another conversion of this converter runs: nothing happens, no message
+    NoCounter,      // no high-resolution counter
+    NotWave,        // the input path does not end in "wav"
+    Unreadable,     // the file cannot be read: the reader's message
+    Unacceptable,   // not an input the analysis takes: the parser's message
+    NoMemory,
+    Aborted,
+    CannotCreate,   // the output file cannot be created
+    WriteFailed,    // writing it failed after it was created
+};
+
+struct ConversionOutcome {
+    ConversionEnd end = ConversionEnd::AlreadyRunning;
+    std::string message;    // the text the user is shown; empty only for AlreadyRunning
+    std::string outputPath; // the file written, or that would have been
+    std::int32_t frameCount = 0; // frame records of the output, terminator not counted
+    WaveRefusal refusal = WaveRefusal::None; // for Unacceptable: which check refused it
+
+    bool finished() const { return end == ConversionEnd::Finished; }
+};
+
+// Converts WAVE input into parameter files, one job at a time. The large arrays and the
+// engine live here and are reused from job to job.
+class Converter {
+public:
+    explicit Converter(const Clock& clock = systemClock());
+    ~Converter();
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    ConversionOutcome convert(const ConversionRequest& request);
+
+    // Runs every later job on this engine instead of the one a request names (tests).
+    void useEngine(std::unique_ptr<AnalysisEngine> engine);
+
+    WorkPool& pool() { return pool_; }
+    const ComponentStore& store() const { return *store_; }
+    const OutputRecords& records() const { return *records_; }
+
+private:
+    ConversionOutcome run(const ConversionRequest& request, ConversionObserver& observer);
+    AnalysisEngine& engine(EngineKind kind, int threads);
+
+    const Clock& clock_;
+    WorkPool pool_;
+    std::unique_ptr<ComponentStore> store_;
+    std::unique_ptr<OutputRecords> records_;
+    std::unique_ptr<AnalysisEngine> engine_;
+    EngineKind engineKind_ = EngineKind::Fast;
+    int engineThreads_ = -1;
+    bool enginePinned_ = false;
+    bool running_ = false;
+};
+
+} // namespace quillwave

@@ -1,0 +1,68 @@
+#include "job/job_input.h"
+
+#include <cstring>
+
+#include "platform/file_io.h"
+#include "platform/messages.h"
+
+namespace quillwave {
+namespace {
+
+// The bytes in memory, laid out as the reader lays out a file.
+FileBlock copyToBlock(WorkPool& pool, std::span<const std::uint8_t> bytes)
+{
+    FileBlock file;
+    file.fileLength = static_cast<std::int64_t>(bytes.size());
+    file.block = static_cast<std::uint8_t*>(pool.poolAlloc(bytes.size() + kReadSlack));
+    if (file.block == nullptr)
+        return {messages::kNoMemory};
+    if (!bytes.empty())
+        std::memcpy(file.block, bytes.data(), bytes.size());
+    std::memset(file.block + bytes.size(), 0, kReadSlack);
+    return file;
+}
+
+} // namespace
+
+CheckedInput checkInput(WorkPool& pool, const InputSource& source)
+{
+    const FileBlock file = source.bytes ? copyToBlock(pool, *source.bytes) : readWholeFile(pool, source.path, kReadSlack);
+    CheckedInput input;
+    if (!file.message.empty()) {
+        input.fault = InputFault::Unreadable;
+        input.message = file.message;
+        return input;
+    }
+    const ParsedWave parsed = parseWave(file.block, file.fileLength);
+    input.block = file.block;
+    input.format = parsed.format;
+    input.refusal = parsed.refusal;
+    if (!parsed.message.empty()) {
+        input.fault = InputFault::Unacceptable;
+        input.message = parsed.message;
+    }
+    return input;
+}
+
+LoadedInput loadInput(WorkPool& pool, const InputSource& source)
+{
+    LoadedInput input;
+    static_cast<CheckedInput&>(input) = checkInput(pool, source);
+    if (!input.accepted())
+        return input;
+    const std::int32_t frames = input.format.sampleFrames;
+    SignalBuffer& signal = input.signal;
+    signal.sampleFrames = frames;
+    signal.residual = static_cast<std::int32_t*>(pool.poolAlloc(signalBlockBytes(frames)));
+    if (signal.residual != nullptr)
+        signal.pristine = static_cast<std::int32_t*>(pool.poolAlloc(signalBlockBytes(frames)));
+    if (signal.pristine == nullptr) {
+        input.fault = InputFault::NoMemory;
+        input.message = messages::kNoMemory;
+        return input;
+    }
+    fillSignal(input.block, input.format, signal.residual);
+    return input;
+}
+
+} // namespace quillwave
