@@ -85,7 +85,12 @@ TEST_P(CoarseScanTone, FindsASinusoidOnACandidateWithItsAmplitude)
 
 INSTANTIATE_TEST_SUITE_P(Rates, CoarseScanTone,
                          ::testing::Values(ToneCase{44100, 735, 600}, ToneCase{48000, 800, 905},
-                                           ToneCase{44100, 2940, 410}, ToneCase{48000, 1600, 1050}));
+                                           ToneCase{44100, 2940, 410}, ToneCase{48000, 1600, 1050}),
+                         [](const ::testing::TestParamInfo<ToneCase>& info) {
+                             const ToneCase& c = info.param;
+                             return std::to_string(c.sampleRate) + "_" + std::to_string(c.frameLength) + "_index" +
+                                    std::to_string(c.index);
+                         });
 
 TEST_F(CoarseScan, AToneAboveTheCeilingShowsOnlyBelowIt)
 {

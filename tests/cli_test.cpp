@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <sys/wait.h>
 
-#include "platform/messages.h"
 #include "support/test_support.h"
 
 namespace quillwave {
@@ -55,8 +54,8 @@ TEST(Cli, ConvertsEveryFileAndReportsEach)
     const std::string a = (dir / "a.wav").string();
     const CliRun one = runCli("convert --passes 1 " + a + " " + (dir / "bad.wav").string());
     EXPECT_EQ(one.status, 1) << one.out;
-    EXPECT_NE(one.out.find(a + ": " + messages::kFinished), std::string::npos) << one.out;
-    EXPECT_NE(one.out.find(messages::kCannotHandle), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find(a + ": " + "終了しました"), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("このファイルは扱えません"), std::string::npos) << one.out;
     // 2205 samples are three frames of 735, plus one frame past the end, plus the terminator.
     EXPECT_EQ(fs::file_size(dir / "a.dat"), 64u * 5);
     EXPECT_FALSE(fs::exists(dir / "bad.dat"));
@@ -86,7 +85,7 @@ TEST(Cli, CtrlCCancelsAndWritesNothing)
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     const auto out = test::readFile(dir / "out.txt");
-    EXPECT_NE(std::string(out.begin(), out.end()).find(messages::kAborted), std::string::npos);
+    EXPECT_NE(std::string(out.begin(), out.end()).find("中止しました"), std::string::npos);
     EXPECT_EQ(test::readFile(dir / "long.dat"), previous);
 }
 

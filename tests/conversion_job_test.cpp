@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "job/conversion_job.h"
-#include "platform/messages.h"
 #include "support/stepping_engine.h"
 #include "support/test_support.h"
 
@@ -13,7 +12,6 @@ namespace quillwave {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace messages;
 using test::FakeClock;
 using test::FakeHost;
 using test::SteppingEngine;
@@ -69,7 +67,7 @@ protected:
 TEST_F(ConversionJobTest, ConvertsAndWritesOneRecordPerFramePlusTerminator)
 {
     job.run();
-    expectOneMessage(kFinished);
+    expectOneMessage("終了しました");
     EXPECT_EQ(host.created, 1);
     EXPECT_EQ(host.destroyed, 1);
     EXPECT_EQ(walker->analysisUnits, 4 * 6 * 61);
@@ -97,7 +95,7 @@ TEST_F(ConversionJobTest, ReadsOptionsFromTheRadioButtons)
 
     host.checks[control::kFrames60] = false;
     job.run();
-    expectOneMessage(kFinished);
+    expectOneMessage("終了しました");
     EXPECT_EQ(walker->analysisUnits, 6 * 31);
     const auto bytes = test::readFile(dir / "tone.dat");
     ASSERT_EQ(bytes.size(), 64u * 32);
@@ -109,21 +107,21 @@ TEST_F(ConversionJobTest, PathRuleTrimsAndTestsOnlyTheLastThreeBytes)
     fs::rename(dir / "tone.wav", dir / "TONE.WAV");
     host.path = (dir / "TONE.WAV").string() + "  \t";
     job.run();
-    expectOneMessage(kFinished);
+    expectOneMessage("終了しました");
     EXPECT_TRUE(fs::exists(dir / "TONE.dat"));
 
     host.messages.clear();
     fs::rename(dir / "TONE.WAV", dir / "tonewav");
     host.path = (dir / "tonewav").string();
     job.run();
-    expectOneMessage(kFinished);
+    expectOneMessage("終了しました");
     EXPECT_TRUE(fs::exists(dir / "ton.dat"));
 }
 
 TEST_F(ConversionJobTest, EarlyRefusalsWarnAndTouchNothing)
 {
     const std::pair<std::string, const char*> cases[] = {
-        {"", kNotWave}, {(dir / "tone.wa").string(), kNotWave}, {"  ", kNotWave}};
+        {"", "ＷＡＶＥファイルを指定して下さい"}, {(dir / "tone.wa").string(), "ＷＡＶＥファイルを指定して下さい"}, {"  ", "ＷＡＶＥファイルを指定して下さい"}};
     for (const auto& [path, text] : cases) {
         host.messages.clear();
         host.path = path;
@@ -136,7 +134,7 @@ TEST_F(ConversionJobTest, EarlyRefusalsWarnAndTouchNothing)
     host.path = (dir / "tone.wav").string();
     clock.frequency = 0;
     job.run();
-    expectOneMessage(kNoCounter, MessageIcon::Warning);
+    expectOneMessage("時間の計測ができません（高分解能パフォーマンスカウンタがサポートされていません）", MessageIcon::Warning);
     EXPECT_FALSE(fs::exists(dir / "tone.dat"));
 }
 
@@ -153,7 +151,7 @@ TEST_F(ConversionJobTest, ConvertPressedDuringAJobChangesNothing)
 {
     atCheck(3, [this](FakeHost&) { job.run(); });
     job.run();
-    expectOneMessage(kFinished);
+    expectOneMessage("終了しました");
 }
 
 TEST_F(ConversionJobTest, InputFailuresReleaseMemoryAndShowNoIcon)
@@ -164,10 +162,10 @@ TEST_F(ConversionJobTest, InputFailuresReleaseMemoryAndShowNoIcon)
     rate22.samples = {1, 2, 3};
     test::writeFile(dir / "rate.wav", test::makeWave(rate22));
     const std::pair<std::string, const char*> cases[] = {
-        {"missing.wav", kNotFound},
-        {"nofolder/a.wav", kCannotOpen},
-        {"junk.wav", kCannotHandle},
-        {"rate.wav", kBadRate},
+        {"missing.wav", "ファイルが見つかりません"},
+        {"nofolder/a.wav", "ファイルをオープンできません"},
+        {"junk.wav", "このファイルは扱えません"},
+        {"rate.wav", "44100又は48000Ｈｚにして下さい"},
     };
     for (const auto& [name, text] : cases) {
         host.messages.clear();
@@ -184,20 +182,20 @@ TEST_F(ConversionJobTest, NoMemoryForTheSignal)
         host.messages.clear();
         job.pool().refuseFrom(refused);
         job.run();
-        expectOneMessage(kNoMemory);
+        expectOneMessage("メモリを確保できませんでした");
         EXPECT_EQ(host.created, 0);
     }
     job.pool().refuseFrom(-1);
     host.messages.clear();
     job.run();
-    expectOneMessage(kFinished);
+    expectOneMessage("終了しました");
 }
 
 TEST_F(ConversionJobTest, OutputThatCannotBeCreated)
 {
     fs::create_directory(dir / "tone.dat");
     job.run();
-    expectOneMessage(kCannotCreate);
+    expectOneMessage("ファイルを作成できませんでした");
     EXPECT_EQ(host.destroyed, 1) << "the progress window closes first";
     EXPECT_TRUE(fs::is_directory(dir / "tone.dat"));
 }
@@ -212,7 +210,7 @@ TEST_F(ConversionJobTest, AbortInEitherPhaseWritesNothingAndTheNextJobRuns)
         host.messages.clear();
         atCheck(check, [this](FakeHost& h) { requestAbort(state, h); });
         job.run();
-        expectOneMessage(kAborted);
+        expectOneMessage("中止しました");
         EXPECT_EQ(test::readFile(dir / "tone.dat"), previous);
         // The abort is seen at the next check: exactly one more unit ran.
         EXPECT_EQ(walker->units, check + 1);
@@ -221,7 +219,7 @@ TEST_F(ConversionJobTest, AbortInEitherPhaseWritesNothingAndTheNextJobRuns)
     host.messages.clear();
     host.onPump = nullptr;
     job.run();
-    expectOneMessage(kFinished);
+    expectOneMessage("終了しました");
     EXPECT_EQ(test::readFile(dir / "tone.dat").size(), 3968u);
 }
 
@@ -230,7 +228,7 @@ TEST_F(ConversionJobTest, RunsWithoutAProgressWindow)
     host.progressCreatable = false;
     atCheck(1, [](FakeHost&) {});
     job.run();
-    expectOneMessage(kFinished);
+    expectOneMessage("終了しました");
     EXPECT_EQ(host.refreshed, 0);
     EXPECT_GT(host.pumps, 0);
 }
@@ -241,7 +239,7 @@ TEST_F(ConversionJobTest, EmptyDataGivesOneFrame)
     test::writeFile(dir / "empty.wav", test::makeWave(empty));
     host.path = (dir / "empty.wav").string();
     job.run();
-    expectOneMessage(kFinished);
+    expectOneMessage("終了しました");
     EXPECT_EQ(test::readFile(dir / "empty.dat").size(), 128u);
 }
 
@@ -263,7 +261,7 @@ TEST_F(ConversionJobTest, AnEngineFailureStillEndsWithOneMessageAndNothingHeld)
 {
     job.useEngine(std::make_unique<FailingEngine>());
     job.run();
-    expectOneMessage(kNoMemory);
+    expectOneMessage("メモリを確保できませんでした");
     EXPECT_EQ(host.destroyed, 1);
     EXPECT_FALSE(fs::exists(dir / "tone.dat"));
 }

@@ -84,7 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
     Options, EveryOption,
     ::testing::Values(OptionCase{44100, 1, {60, false, 1}}, OptionCase{44100, 1, {60, true, 4}},
                       OptionCase{44100, 1, {30, true, 1}}, OptionCase{48000, 2, {20, true, 1}},
-                      OptionCase{48000, 2, {15, false, 1}}, OptionCase{44100, 2, {15, true, 1}}));
+                      OptionCase{48000, 2, {15, false, 1}}, OptionCase{44100, 2, {15, true, 1}}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) {
+        const OptionCase& c = info.param;
+        return std::to_string(c.sampleRate) + "Hz_" + std::to_string(c.channels) + "ch_" +
+               std::to_string(c.options.framesPerSecond) + "fps_" + (c.options.staggered ? "staggered_" : "") +
+               std::to_string(c.options.passCount) + "pass";
+    });
 
 } // namespace
 } // namespace quillwave

@@ -5,7 +5,6 @@
 #include "analysis/frame_geometry.h"
 #include "analysis/signal_buffer.h"
 #include "job/wave_input.h"
-#include "platform/messages.h"
 #include "support/test_support.h"
 
 namespace quillwave {
@@ -72,7 +71,6 @@ struct ParseCase {
 
 TEST(ParseWave, ChecksInOrderWithTheirMessages)
 {
-    using namespace messages;
     const auto pcm = fmtChunk(1, 1, 44100, 16);
     std::vector<std::uint8_t> waveAtZero = riff({pcm, monoData(8)});
     std::memcpy(waveAtZero.data(), "WAVE", 4);
@@ -90,27 +88,27 @@ TEST(ParseWave, ChecksInOrderWithTheirMessages)
 
     const ParseCase cases[] = {
         {"canonical mono", riff({pcm, monoData(10)}), "", 5},
-        {"fifteen bytes", std::vector<std::uint8_t>(15, 0), kCannotHandle},
-        {"no WAVE", std::vector<std::uint8_t>(64, 'x'), kCannotHandle},
-        {"WAVE only at offset 0", waveAtZero, kCannotHandle},
+        {"fifteen bytes", std::vector<std::uint8_t>(15, 0), "このファイルは扱えません"},
+        {"no WAVE", std::vector<std::uint8_t>(64, 'x'), "このファイルは扱えません"},
+        {"WAVE only at offset 0", waveAtZero, "このファイルは扱えません"},
         {"WAVE at offset 5", waveAtOddOffset, "", 4},
-        {"no fmt", riff({monoData(8)}), kCannotHandle},
-        {"data before fmt", riff({monoData(8), pcm}), kCannotHandle},
-        {"fmt behind a chunk reaching offset 1024", riff({chunk("LIST", 1000, 1000), pcm, monoData(8)}), kCannotHandle},
+        {"no fmt", riff({monoData(8)}), "このファイルは扱えません"},
+        {"data before fmt", riff({monoData(8), pcm}), "このファイルは扱えません"},
+        {"fmt behind a chunk reaching offset 1024", riff({chunk("LIST", 1000, 1000), pcm, monoData(8)}), "このファイルは扱えません"},
         {"fmt header just before 1024", riff({chunk("LIST", 1000 - 12 - 9, 1000 - 12 - 9), pcm, monoData(8)}), "", 4},
-        {"odd chunk with pad byte before fmt", riff({chunk("LIST", 3, 4), pcm, monoData(8)}), kCannotHandle},
-        {"chunk size near 2^32 before fmt", riff({chunk("JUNK", 0xFFFFFFF8u, 4), pcm, monoData(8)}), kCannotHandle},
-        {"fmt size near 2^32", hugeFmt, kCannotHandle},
-        {"extensible format", riff({fmtChunk(0xFFFE, 1, 44100, 16), monoData(8)}), kCannotHandle},
-        {"three channels", riff({fmtChunk(1, 3, 44100, 16), monoData(12)}), kCannotHandle},
-        {"24-bit", riff({fmtChunk(1, 1, 44100, 24), monoData(12)}), kCannotHandle},
-        {"fmt of size 0 reads the next header", riff({fmtChunk(1, 1, 44100, 16, 0), monoData(8)}), kCannotHandle},
-        {"fmt of size 14 reads bits from the next bytes", riff({fmtChunk(1, 1, 44100, 16, 14), monoData(8)}), kCannotHandle},
-        {"declared more than present", riff({pcm, chunk("data", 100, 99)}), kBadDataLength},
-        {"length checked before rate", riff({fmtChunk(1, 1, 22050, 8), chunk("data", 100, 10)}), kBadDataLength},
-        {"8-bit at 44100", riff({fmtChunk(1, 1, 44100, 8), monoData(8)}), kNot16Bit},
-        {"8-bit at 22050: rate first", riff({fmtChunk(1, 1, 22050, 8), monoData(8)}), kBadRate},
-        {"32000 Hz", riff({fmtChunk(1, 2, 32000, 16), monoData(8)}), kBadRate},
+        {"odd chunk with pad byte before fmt", riff({chunk("LIST", 3, 4), pcm, monoData(8)}), "このファイルは扱えません"},
+        {"chunk size near 2^32 before fmt", riff({chunk("JUNK", 0xFFFFFFF8u, 4), pcm, monoData(8)}), "このファイルは扱えません"},
+        {"fmt size near 2^32", hugeFmt, "このファイルは扱えません"},
+        {"extensible format", riff({fmtChunk(0xFFFE, 1, 44100, 16), monoData(8)}), "このファイルは扱えません"},
+        {"three channels", riff({fmtChunk(1, 3, 44100, 16), monoData(12)}), "このファイルは扱えません"},
+        {"24-bit", riff({fmtChunk(1, 1, 44100, 24), monoData(12)}), "このファイルは扱えません"},
+        {"fmt of size 0 reads the next header", riff({fmtChunk(1, 1, 44100, 16, 0), monoData(8)}), "このファイルは扱えません"},
+        {"fmt of size 14 reads bits from the next bytes", riff({fmtChunk(1, 1, 44100, 16, 14), monoData(8)}), "このファイルは扱えません"},
+        {"declared more than present", riff({pcm, chunk("data", 100, 99)}), "データ長が正しくありません"},
+        {"length checked before rate", riff({fmtChunk(1, 1, 22050, 8), chunk("data", 100, 10)}), "データ長が正しくありません"},
+        {"8-bit at 44100", riff({fmtChunk(1, 1, 44100, 8), monoData(8)}), "データが16Bitではありません"},
+        {"8-bit at 22050: rate first", riff({fmtChunk(1, 1, 22050, 8), monoData(8)}), "44100又は48000Ｈｚにして下さい"},
+        {"32000 Hz", riff({fmtChunk(1, 2, 32000, 16), monoData(8)}), "44100又は48000Ｈｚにして下さい"},
         {"48000 Hz stereo", riff({fmtChunk(1, 2, 48000, 16), monoData(16)}), "", 4},
         {"empty data", riff({pcm, monoData(0)}), "", 0},
         {"odd mono byte ignored", riff({pcm, monoData(7)}), "", 3},
@@ -141,7 +139,7 @@ TEST(ParseWave, LengthLimitIsExactlySixHundredSeconds)
                     EXPECT_EQ(result.message, "") << rate << " " << channels;
                     EXPECT_EQ(result.format.sampleFrames, limitFrames);
                 } else {
-                    EXPECT_EQ(result.message, messages::kTooLong) << rate << " " << channels;
+                    EXPECT_EQ(result.message, "音声データが長すぎます") << rate << " " << channels;
                 }
             }
         }
