@@ -19,8 +19,8 @@
 #include "analysis/frame_record.h"
 #include "analysis/reference_engine.h"
 #include "analysis/signal_buffer.h"
-#include "job/wave_input.h"
-#include "platform/file_io.h"
+#include "job/job_input.h"
+#include "output/wave_writer.h"
 #include "platform/work_pool.h"
 
 using namespace quillwave;
@@ -32,11 +32,11 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Something like a voice over a backing: a gliding fundamental with harmonics, a held chord,
-// noise bursts, pauses, and loudness that comes and goes. Samples in residual units.
-std::vector<std::int32_t> generateSignal(double seconds, int sampleRate)
+// noise bursts, pauses, and loudness that comes and goes. 16-bit samples, as a file holds them.
+std::vector<std::int16_t> generateSignal(double seconds, int sampleRate)
 {
     const auto count = static_cast<std::size_t>(seconds * sampleRate);
-    std::vector<std::int32_t> out(count);
+    std::vector<std::int16_t> out(count);
     std::uint32_t noise = 12345;
     double phase = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -54,9 +54,23 @@ std::vector<std::int32_t> generateSignal(double seconds, int sampleRate)
             x += static_cast<double>(static_cast<std::int32_t>(noise) >> 10);
         if (std::fmod(t, 2.9) > 2.6)
             x = 0; // a pause: silent components, nothing to synthesise
-        out[i] = static_cast<std::int32_t>(std::clamp(x, -8388608.0, 8388352.0));
+        out[i] = static_cast<std::int16_t>(std::lround(std::clamp(x / 256, -32768.0, 32767.0)));
     }
     return out;
+}
+
+// A generated signal as a conversion reads it: a WAVE file in memory, through the job's own
+// input steps (validation, the signal blocks, the padded fill), and its pristine copy.
+SignalBuffer loadSignal(WorkPool& pool, const std::vector<std::int16_t>& samples, int sampleRate)
+{
+    const std::vector<std::uint8_t> wave = encodeWave(samples, 1, sampleRate);
+    const LoadedInput input = loadInput(pool, {"generated.wav", wave});
+    if (!input.accepted()) {
+        std::fprintf(stderr, "generated signal: %s\n", input.message.c_str());
+        std::exit(1);
+    }
+    savePristine(input.signal.residual, input.signal.pristine, input.signal.sampleFrames);
+    return input.signal;
 }
 
 // Processor time of the whole process so far (every thread), in seconds.
@@ -75,18 +89,14 @@ struct Run {
 };
 
 // Engine work only: preparing the job, the passes and the level pass (no file input/output).
-Run runEngine(AnalysisEngine& engine, const std::vector<std::int32_t>& samples, int sampleRate, int passes,
-              int framesPerSecond, bool staggered)
+Run runEngine(AnalysisEngine& engine, SignalBuffer& signal, int sampleRate, int passes, int framesPerSecond,
+              bool staggered)
 {
-    const auto n = static_cast<std::int32_t>(samples.size());
-    std::vector<std::int32_t> residual(samples.size() + 2 * kPadSamples, 0);
-    std::copy(samples.begin(), samples.end(), residual.begin() + kPadSamples);
-    std::vector<std::int32_t> pristine = residual;
-    SignalBuffer signal{residual.data(), pristine.data(), n};
+    restoreResidual(signal.pristine, signal.residual, signal.sampleFrames);
     auto store = std::make_unique<ComponentStore>();
     auto records = std::make_unique<OutputRecords>();
     NoProgress progress;
-    const FrameGeometry geometry = makeFrameGeometry(sampleRate, framesPerSecond, staggered, n);
+    const FrameGeometry geometry = makeFrameGeometry(sampleRate, framesPerSecond, staggered, signal.sampleFrames);
 
     Run run;
     const double processorStart = processorSeconds();
@@ -125,36 +135,27 @@ double megabytes(double bytes) { return bytes / (1 << 20); }
 int measureMemory(const std::string& path, int framesPerSecond, int threads)
 {
     WorkPool pool;
-    FileBlock file = readWholeFile(pool, path, kReadSlack);
-    ParsedWave parsed;
-    if (file.message.empty())
-        parsed = parseWave(file.block, file.fileLength);
-    const std::string message = file.message.empty() ? parsed.message : file.message;
-    if (!message.empty()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), message.c_str());
+    const LoadedInput input = loadInput(pool, {path, std::nullopt});
+    if (!input.accepted()) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), input.message.c_str());
         return 1;
     }
-    const std::int32_t frames = parsed.format.sampleFrames;
-    SignalBuffer signal;
-    signal.sampleFrames = frames;
-    signal.residual = static_cast<std::int32_t*>(pool.poolAlloc(signalBlockBytes(frames)));
-    signal.pristine = static_cast<std::int32_t*>(pool.poolAlloc(signalBlockBytes(frames)));
-    fillSignal(file.block, parsed.format, signal.residual);
-    savePristine(signal.residual, signal.pristine, frames);
+    const std::int32_t frames = input.format.sampleFrames;
+    savePristine(input.signal.residual, input.signal.pristine, frames);
     auto store = std::make_unique<ComponentStore>();
     auto records = std::make_unique<OutputRecords>();
     store->reset();
     records->clear();
 
     const FrameGeometry geometry =
-        makeFrameGeometry(static_cast<std::int32_t>(parsed.format.sampleRate), framesPerSecond, false, frames);
+        makeFrameGeometry(static_cast<std::int32_t>(input.format.sampleRate), framesPerSecond, false, frames);
     FastEngine fast(threads);
     fast.prepareJob(geometry);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double measured = megabytes(static_cast<double>(usage.ru_maxrss) * 1024);
     std::printf("%s: %d frames of %d samples at %d Hz, %d channels\n", path.c_str(), geometry.frameCount,
-                geometry.frameLength, geometry.sampleRate, parsed.format.channelCount);
+                geometry.frameLength, geometry.sampleRate, input.format.channelCount);
     std::printf("  peak resident with the job's blocks, store, records and tables: %.0f MB (%.2f GiB)\n",
                 measured, measured / 1024);
     std::printf("  (of which the fast engine's tables: %.0f MB)\n", megabytes(static_cast<double>(fast.tableBytes())));
@@ -201,9 +202,11 @@ int main(int argc, char** argv)
                 framesPerSecond, fast.threadCount(), simdWidthName(fast.width()));
 
     for (const double length : lengths) {
-        const std::vector<std::int32_t> samples = generateSignal(length, sampleRate);
+        WorkPool pool;
+        const std::vector<std::int16_t> samples = generateSignal(length, sampleRate);
+        SignalBuffer signal = loadSignal(pool, samples, sampleRate);
         std::printf("\n== %.3g s signal\n", length);
-        const Run fastRun = runEngine(fast, samples, sampleRate, passes, framesPerSecond, false);
+        const Run fastRun = runEngine(fast, signal, sampleRate, passes, framesPerSecond, false);
         const StageTimes times = fast.stageTimes();
         const ReuseCounts reuse = fast.reuseCounts();
         const LevelCounts levels = fast.levelCounts();
@@ -234,7 +237,7 @@ int main(int argc, char** argv)
                 fast.setShortcuts(options);
                 double best = 1e300;
                 for (int i = 0; i < 3; ++i) {
-                    run = runEngine(fast, samples, sampleRate, passes, framesPerSecond, false);
+                    run = runEngine(fast, signal, sampleRate, passes, framesPerSecond, false);
                     best = std::min(best, run.seconds);
                 }
                 return best;
@@ -264,10 +267,12 @@ int main(int argc, char** argv)
         if (referenceSeconds <= 0)
             continue;
         const double prefixSeconds = std::min(referenceSeconds, length);
-        const std::vector<std::int32_t> prefix(samples.begin(),
+        const std::vector<std::int16_t> prefix(samples.begin(),
                                                samples.begin() + static_cast<std::ptrdiff_t>(prefixSeconds * sampleRate));
-        const Run referenceRun = runEngine(reference, prefix, sampleRate, passes, framesPerSecond, false);
-        const Run fastPrefix = runEngine(fast, prefix, sampleRate, passes, framesPerSecond, false);
+        WorkPool prefixPool;
+        SignalBuffer prefixSignal = loadSignal(prefixPool, prefix, sampleRate);
+        const Run referenceRun = runEngine(reference, prefixSignal, sampleRate, passes, framesPerSecond, false);
+        const Run fastPrefix = runEngine(fast, prefixSignal, sampleRate, passes, framesPerSecond, false);
         const double referenceRate = referenceRun.seconds / prefixSeconds;
         std::printf("reference engine: %8.3f s for the first %.3g s = %.3f s per second of audio%s\n",
                     referenceRun.seconds, prefixSeconds, referenceRate,

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "output/wave_writer.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -54,14 +56,22 @@ Bytes fmtChunk(const Fmt& f)
 }
 
 // A short chord, so the samples are neither silent nor trivial.
-Bytes samples(int frames, int channels)
+std::vector<std::int16_t> chord(int frames, int channels)
 {
-    Bytes b;
+    std::vector<std::int16_t> out;
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c) {
             const double v = 12000 * std::sin(0.031 * i * (c + 1)) + 6000 * std::sin(0.173 * i);
-            u16(b, static_cast<std::uint32_t>(static_cast<std::int32_t>(v)) & 0xffff);
+            out.push_back(static_cast<std::int16_t>(v));
         }
+    return out;
+}
+
+Bytes samples(int frames, int channels)
+{
+    Bytes b;
+    for (const std::int16_t s : chord(frames, channels))
+        u16(b, static_cast<std::uint16_t>(s));
     return b;
 }
 
@@ -96,9 +106,14 @@ Bytes riff(const std::vector<Bytes>& chunks)
     return b;
 }
 
+// Well-formed files come from the program's own writer; the other formats are put together
+// here, as nothing writes them on purpose.
 Bytes wave(const Fmt& f, int frames)
 {
-    return riff({fmtChunk(f), dataChunk(samples(frames, static_cast<int>(f.channels)))});
+    const int channels = static_cast<int>(f.channels);
+    if (f.tag == 1 && f.bits == 16 && f.size == 16)
+        return quillwave::encodeWave(chord(frames, channels), channels, static_cast<int>(f.rate));
+    return riff({fmtChunk(f), dataChunk(samples(frames, channels))});
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <random>
 #include <unistd.h>
 
+#include "output/wave_writer.h"
+
 namespace quillwave::test {
 
 void putU16(std::vector<std::uint8_t>& out, std::uint16_t v)
@@ -28,6 +30,11 @@ void putTag(std::vector<std::uint8_t>& out, const char tag[4])
 
 std::vector<std::uint8_t> makeWave(const WaveSpec& waveSpec)
 {
+    // A well-formed file comes from the program's own writer; only the deliberately
+    // malformed ones are put together here.
+    if (waveSpec.formatTag == 1 && waveSpec.bits == 16 && waveSpec.fmtSize == 16 && waveSpec.declaredDataSize < 0)
+        return encodeWave(waveSpec.samples, waveSpec.channels, static_cast<int>(waveSpec.sampleRate));
+
     std::vector<std::uint8_t> fmt;
     putU16(fmt, waveSpec.formatTag);
     putU16(fmt, waveSpec.channels);

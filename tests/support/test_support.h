@@ -26,7 +26,7 @@ struct WaveSpec {
     std::int64_t declaredDataSize = -1; // -1: the true size
 };
 
-// A canonical RIFF/WAVE file: RIFF header, fmt chunk, data chunk.
+// A RIFF/WAVE file: RIFF header, fmt chunk, data chunk, as the fields above describe it.
 std::vector<std::uint8_t> makeWave(const WaveSpec& waveSpec);
 
 // Mono 16-bit samples of a sum of sines (amplitudes in 16-bit units).
