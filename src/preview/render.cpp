@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cmath>
 
 #include "output/wave_writer.h"
+#include "preview/export.h"
 #include "preview/limiter.h"
 #include "preview/oscillator.h"
 
@@ -114,10 +114,7 @@ std::vector<std::uint8_t> previewWave(const PreviewAudio& audio)
 
 std::string previewPath(const std::string& parameterFilePath)
 {
-    const std::size_t stem = parameterFilePath.size() >= 4 ? parameterFilePath.size() - 4 : 0;
-    std::string suffix = parameterFilePath.substr(stem);
-    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::tolower(c); });
-    return (suffix == ".dat" ? parameterFilePath.substr(0, stem) : parameterFilePath) + ".preview.wav";
+    return besideParameterFile(parameterFilePath, ".preview.wav");
 }
 
 } // namespace quillwave::preview

@@ -37,7 +37,7 @@ std::int32_t rampSamples(int sampleRate);
 // A 16-bit mono WAVE file of the render.
 std::vector<std::uint8_t> previewWave(const PreviewAudio& audio);
 
-// "voice.dat" (or "VOICE.DAT") gives "voice.preview.wav"; a name without ".dat" gains ".preview.wav".
+// "voice.dat" gives "voice.preview.wav".
 std::string previewPath(const std::string& parameterFilePath);
 
 } // namespace quillwave::preview
