@@ -36,12 +36,35 @@ std::string readOriginal(const std::string& path, ResultData& data)
     return {};
 }
 
+// The parameter file through the one reader, and what its six voices play.
+void readParameters(const ResultFiles& files, ResultData& data)
+{
+    ParameterFileRead read = readParameterFile(files.outputPath);
+    if (!read.ok()) {
+        data.parametersMessage = "パラメータファイルを読み込めませんでした";
+        return;
+    }
+    auto parameters = std::make_shared<const ParameterFile>(std::move(read.file));
+    data.preview = std::make_shared<const preview::PreviewAudio>(
+        preview::renderPreview(*parameters, previewSettings(data.sampleRate)));
+    data.parameters = std::move(parameters);
+}
+
 } // namespace
+
+preview::RenderSettings previewSettings(int sampleRate)
+{
+    preview::RenderSettings settings;
+    settings.sampleRate = sampleRate;
+    return settings;
+}
 
 ResultData loadResult(const ResultFiles& files)
 {
     ResultData data;
     data.message = readOriginal(files.inputPath, data);
+    if (data.message.empty())
+        readParameters(files, data);
     return data;
 }
 

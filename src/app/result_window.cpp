@@ -2,10 +2,13 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -15,15 +18,25 @@
 
 #include "app/appearance.h"
 #include "app/audio_player.h"
+#include "app/preview_track.h"
 #include "app/result_view.h"
 
 namespace quillwave::app {
 
 const QString ResultWindow::kNoOutputTip = QStringLiteral("音声の出力先が見つからないため再生できません");
 
+namespace {
+
+const QString kNoParametersText = QStringLiteral("パラメータファイルを読み込めませんでした");
+
+QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+} // namespace
+
 QString resultWindowTitle(const std::string& outputPath)
 {
-    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(outputPath))).fileName() +
+    return QFileInfo(fromPath(outputPath)).fileName() +
            QStringLiteral(" - Quillwave");
 }
 
@@ -80,6 +93,10 @@ void ResultWindow::createControls()
         toggle->setToolTip(QStringLiteral("プレビューで音%1を鳴らす").arg(v));
         voices_[static_cast<std::size_t>(v)] = toggle;
         controls->addWidget(toggle);
+        connect(toggle, &QCheckBox::toggled, this, [this, v](bool on) {
+            if (previewTrack_ != nullptr)
+                previewTrack_->setMuted(v, !on);
+        });
     }
     controls->addStretch(1);
 
@@ -92,6 +109,7 @@ void ResultWindow::createControls()
     export_ = new QPushButton(QStringLiteral("書き出し…"), this);
     export_->setToolTip(QStringLiteral("プレビューのWAVE、CSV、JSON、図をファイルに保存する"));
     controls->addWidget(export_);
+    connect(export_, &QPushButton::clicked, this, &ResultWindow::chooseExport);
 
     view_ = new ResultView(this);
     view_->setMinimumSize(480, 240);
@@ -112,6 +130,7 @@ void ResultWindow::createControls()
     connect(space, &QShortcut::activated, this, &ResultWindow::togglePlay);
 
     setPlayControlsEnabled(false, QString());
+    setPreviewControlsEnabled(false, QString());
     export_->setEnabled(false);
     resize(960, 540);
 }
@@ -122,6 +141,15 @@ void ResultWindow::setPlayControlsEnabled(bool enabled, const QString& tip)
         w->setEnabled(enabled);
         if (!tip.isEmpty())
             w->setToolTip(tip);
+    }
+}
+
+void ResultWindow::setPreviewControlsEnabled(bool enabled, const QString& tip)
+{
+    for (QCheckBox* toggle : voices_) {
+        toggle->setEnabled(enabled);
+        if (!tip.isEmpty())
+            toggle->setToolTip(tip);
     }
 }
 
@@ -153,6 +181,85 @@ void ResultWindow::onLoaded()
         setPlayControlsEnabled(true, QString());
     else
         setPlayControlsEnabled(false, kNoOutputTip);
+
+    if (!data_.parameters) {
+        // The original still plays; the preview and the exports need the parameter file.
+        preview_->setEnabled(false);
+        preview_->setToolTip(kNoParametersText);
+        setPreviewControlsEnabled(false, kNoParametersText);
+        status_->setText(kNoParametersText);
+        return;
+    }
+    previewTrack_ = new PreviewTrack(data_.parameters, previewSettings(data_.sampleRate), data_.preview, this);
+    connect(previewTrack_, &PreviewTrack::rendered, this, &ResultWindow::showPreview);
+    showPreview();
+    setPreviewControlsEnabled(true, QString());
+    export_->setEnabled(true);
+}
+
+void ResultWindow::showPreview()
+{
+    const PreviewRender& render = previewTrack_->render();
+    // Swapped in under a running stream: playing goes on at the same sample.
+    player_->setSamples(AudioPlayer::Track::Preview, samplesOf(render));
+    if (render->limitedSamples > 0)
+        status_->setText(QStringLiteral("プレビューは6音の合計が大きい所（%1 秒分）で音量を抑えています")
+                             .arg(double(render->limitedSamples) / render->sampleRate, 0, 'f', 2));
+    else
+        status_->clear();
+}
+
+void ResultWindow::chooseExport()
+{
+    if (previewTrack_ == nullptr)
+        return;
+    const std::vector<ResultExportChoice>& choices = resultExportChoices();
+    QFileDialog dialog(this, QStringLiteral("書き出し"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const ResultExportChoice& c : choices)
+        filters << c.filter;
+    dialog.setNameFilters(filters);
+    const auto offer = [&](const ResultExportChoice& c) {
+        dialog.setDefaultSuffix(c.suffix);
+        dialog.selectFile(fromPath(suggestedExportPath(c.kind, files_.outputPath)));
+    };
+    offer(choices.front());
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        for (const ResultExportChoice& c : choices)
+            if (c.filter == filter)
+                offer(c);
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    // A name typed with a known ending says what it wants; otherwise the chosen type does.
+    const ResultExportChoice* chosen = &choices.front();
+    for (const ResultExportChoice& c : choices)
+        if (c.filter == dialog.selectedNameFilter())
+            chosen = &c;
+    for (const ResultExportChoice& c : choices)
+        if (QFileInfo(path).suffix().compare(c.suffix, Qt::CaseInsensitive) == 0)
+            chosen = &c;
+    exportTo(chosen->kind, path);
+}
+
+QString ResultWindow::exportTo(ResultExportKind kind, const QString& path)
+{
+    QString message = kNoParametersText;
+    if (previewTrack_ != nullptr) {
+        // What is saved is what the toggles say, also when they were just changed.
+        previewTrack_->waitUntilRendered();
+        message = writeResultExport(kind, *previewTrack_, files_, toPath(path));
+    }
+    if (message.isEmpty()) {
+        status_->setText(QStringLiteral("書き出しました: ") + QFileInfo(path).fileName());
+        return message;
+    }
+    QMessageBox::warning(this, QStringLiteral("書き出し"),
+                         QDir::toNativeSeparators(path) + QStringLiteral("\n") + message);
+    return message;
 }
 
 void ResultWindow::togglePlay()

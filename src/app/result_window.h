@@ -7,6 +7,7 @@
 
 #include "app/audio_output.h"
 #include "app/result_data.h"
+#include "app/result_export.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -18,6 +19,7 @@ class QRadioButton;
 namespace quillwave::app {
 
 class AudioPlayer;
+class PreviewTrack;
 class ResultView;
 
 // What one finished conversion sounds and looks like: the picture of the input with the
@@ -45,11 +47,17 @@ public:
     QLabel* readout() const { return readout_; }
     ResultView* view() const { return view_; }
     AudioPlayer* player() const { return player_; }
+    // The preview's render; none when the parameter file could not be read.
+    PreviewTrack* previewTrack() const { return previewTrack_; }
 
     // The player's texts: its tooltip when nothing can be played, as the user reads it.
     static const QString kNoOutputTip;
 
     void stopPlayback();
+
+    // Saves one export to `path`, as 書き出し… does once a file is chosen. Returns an empty
+    // text when written, else what went wrong (also shown to the user).
+    QString exportTo(ResultExportKind kind, const QString& path);
 
 private:
     void createControls();
@@ -58,6 +66,9 @@ private:
     void showPlaying(bool playing);
     void showHover(double seconds, double height);
     void setPlayControlsEnabled(bool enabled, const QString& tip);
+    void setPreviewControlsEnabled(bool enabled, const QString& tip);
+    void showPreview();
+    void chooseExport();
 
     ResultFiles files_;
     AudioOutput& audio_;
@@ -66,6 +77,7 @@ private:
     QFutureWatcher<ResultData> loading_;
 
     AudioPlayer* player_ = nullptr;
+    PreviewTrack* previewTrack_ = nullptr;
     ResultView* view_ = nullptr;
     QPushButton* play_ = nullptr;
     QRadioButton* original_ = nullptr;

@@ -1,14 +1,23 @@
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QtTest>
 #include <cmath>
+#include <cstring>
 
 #include "app/audio_player.h"
+#include "app/preview_track.h"
 #include "app/result_view.h"
 #include "app/result_window.h"
+#include "output/wave_writer.h"
+#include "preview/export.h"
+#include "preview/render.h"
 #include "support/buffer_audio_output.h"
 #include "support/test_support.h"
 
@@ -18,14 +27,37 @@ using app::ResultWindow;
 
 namespace {
 
-// A result of two seconds of tone at 44100 Hz.
+// A result of two seconds of tone at 44100 Hz, and a parameter file of its 121 frames with
+// two voices: 440 Hz as loud as the tone, and 880 Hz, quieter, in the second half.
 struct Result {
     Result()
     {
         test::WaveSpec wave;
         wave.samples = test::sineSamples(88200, 44100, {{440.0, 8000.0}});
         test::writeFile(dir / "tone.wav", test::makeWave(wave));
+        parameters.frames.resize(121);
+        for (int f = 0; f < 121; ++f) {
+            std::int32_t* words = parameters.frames[static_cast<std::size_t>(f)].words;
+            words[0] = 8000 * 2 * 256 / 314 * 100;
+            words[1] = 4400;
+            words[2] = f >= 60 ? 1500 * 256 : 0;
+            words[3] = 8800;
+        }
+        std::vector<std::uint8_t> dat(122 * 64, 0);
+        std::memcpy(dat.data(), parameters.frames.data(), 121 * 64);
+        dat[121 * 64 + 60] = 60;
+        test::writeFile(dir / "tone.dat", dat);
         files = {(dir / "tone.wav").string(), (dir / "tone.dat").string()};
+    }
+
+    // What `render` of the command line makes of tone.dat at the tone's rate.
+    std::vector<std::int16_t> rendered(std::initializer_list<int> muted = {}) const
+    {
+        preview::RenderSettings settings;
+        settings.sampleRate = 44100;
+        for (int v : muted)
+            settings.muted[static_cast<std::size_t>(v)] = true;
+        return preview::renderPreview(parameters, settings).samples;
     }
 
     std::unique_ptr<ResultWindow> open()
@@ -38,9 +70,38 @@ struct Result {
     }
 
     test::TempDir dir;
+    ParameterFile parameters;
     app::ResultFiles files;
     test::BufferAudioOutput output;
 };
+
+std::vector<std::int16_t> slice(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to)
+{
+    return {s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(to)};
+}
+
+std::vector<std::int16_t> joined(std::vector<std::int16_t> a, const std::vector<std::int16_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string fileText(const std::filesystem::path& path)
+{
+    const std::vector<std::uint8_t> bytes = test::readFile(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// Answers the next modal box or dialog with `answer` once it shows.
+template <typename Widget>
+void whenShown(std::function<void(Widget*)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto* widget = qobject_cast<Widget*>(QApplication::activeModalWidget());
+        QVERIFY(widget != nullptr);
+        answer(widget);
+    });
+}
 
 QPoint pointAt(const ResultView& view, double seconds)
 {
@@ -159,6 +220,142 @@ private slots:
         QVERIFY(std::abs(view.lastVisible() - 2.0) < 0.01);
         view.setZoom(0.1, 1.0); // never less than the whole
         QCOMPARE(view.zoom(), 1.0);
+    }
+
+    void thePreviewPlaysExactlyTheRender()
+    {
+        Result r;
+        auto w = r.open();
+        QVERIFY(w->previewChoice()->isEnabled());
+        QTest::mouseClick(w->previewChoice(), Qt::LeftButton);
+        QTest::mouseClick(w->playButton(), Qt::LeftButton);
+        while (r.output.sink != nullptr && r.output.sink->pull(10000) > 0)
+            w->player()->poll();
+        const std::vector<std::int16_t> expected = r.rendered();
+        QCOMPARE(expected.size(), std::size_t{121 * 735});
+        QCOMPARE(r.output.playedSamples(), expected);
+    }
+
+    void switchingBetweenOriginalAndPreviewKeepsThePlace()
+    {
+        Result r;
+        auto w = r.open();
+        QTest::mouseClick(w->playButton(), Qt::LeftButton);
+        r.output.sink->pull(30000);
+        QTest::mouseClick(w->previewChoice(), Qt::LeftButton);
+        r.output.sink->pull(20000);
+        QTest::mouseClick(w->originalChoice(), Qt::LeftButton);
+        r.output.sink->pull(100);
+        QCOMPARE(w->player()->position(), std::int64_t{50100});
+        const std::vector<std::int16_t> original(w->data().original->begin(), w->data().original->end());
+        QCOMPARE(r.output.playedSamples(), joined(joined(slice(original, 0, 30000), slice(r.rendered(), 30000, 50000)),
+                                                  slice(original, 50000, 50100)));
+        QCOMPARE(r.output.sinksMade, 1);
+    }
+
+    void voiceTogglesMuteThePreviewWhilePlaying()
+    {
+        Result r;
+        auto w = r.open();
+        QTest::mouseClick(w->previewChoice(), Qt::LeftButton);
+        QTest::mouseClick(w->playButton(), Qt::LeftButton);
+        r.output.sink->pull(50000);
+        QTest::mouseClick(w->voiceToggle(1), Qt::LeftButton);
+        QVERIFY(!w->voiceToggle(1)->isChecked());
+        w->previewTrack()->waitUntilRendered();
+        r.output.sink->pull(20000);
+        // Voice 1 sounds from frame 60 (sample 44100) on: heard until the toggle, then gone.
+        const std::vector<std::int16_t> withoutVoice1 = r.rendered({1});
+        QVERIFY(slice(withoutVoice1, 50000, 70000) != slice(r.rendered(), 50000, 70000));
+        QCOMPARE(r.output.playedSamples(), joined(slice(r.rendered(), 0, 50000), slice(withoutVoice1, 50000, 70000)));
+
+        // Toggled off and on before a render ends: the last state wins.
+        QTest::mouseClick(w->voiceToggle(0), Qt::LeftButton);
+        QTest::mouseClick(w->voiceToggle(1), Qt::LeftButton);
+        QTest::mouseClick(w->voiceToggle(0), Qt::LeftButton);
+        w->previewTrack()->waitUntilRendered();
+        QCOMPARE(w->previewTrack()->render()->samples, r.rendered());
+    }
+
+    void exportWritesWhatTheCommandLineWrites()
+    {
+        Result r;
+        auto w = r.open();
+        QVERIFY(w->exportButton()->isEnabled());
+        w->voiceToggle(0)->click(); // the preview is saved as it is heard
+        const std::filesystem::path wave = r.dir / "out.wav", csv = r.dir / "out.csv", json = r.dir / "out.json";
+        QCOMPARE(w->exportTo(app::ResultExportKind::PreviewWave, QString::fromStdString(wave.string())), QString());
+        QCOMPARE(w->exportTo(app::ResultExportKind::Csv, QString::fromStdString(csv.string())), QString());
+        QCOMPARE(w->exportTo(app::ResultExportKind::Json, QString::fromStdString(json.string())), QString());
+        QCOMPARE(test::readFile(wave), encodeWave(r.rendered({0}), 1, 44100));
+        QCOMPARE(fileText(csv), preview::exportParameters(r.parameters, preview::ExportFormat::Csv));
+        QCOMPARE(fileText(json), preview::exportParameters(r.parameters, preview::ExportFormat::Json));
+        bool said = false;
+        for (QLabel* label : w->findChildren<QLabel*>())
+            said = said || label->text() == QStringLiteral("書き出しました: out.json");
+        QVERIFY(said);
+    }
+
+    void theExportDialogOffersNamesAndTypes()
+    {
+        Result r;
+        auto w = r.open();
+        QStringList offered;
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("書き出し"));
+            QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("プレビューの音声 (*.wav)"),
+                                                         QStringLiteral("CSV (*.csv)"), QStringLiteral("JSON (*.json)")}));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            offered << name->text();
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types != nullptr);
+            types->setCurrentIndex(1);
+            // As a pick from the list does.
+            emit types->activated(1);
+            emit types->textActivated(types->itemText(1));
+            offered << name->text();
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it; it checks the name
+        });
+        QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+        QCOMPARE(offered, (QStringList{QStringLiteral("tone.preview.wav"), QStringLiteral("tone.csv")}));
+        QCOMPARE(fileText(r.dir / "tone.csv"), preview::exportParameters(r.parameters, preview::ExportFormat::Csv));
+    }
+
+    void exportNeverOverwritesTheResultItself()
+    {
+        Result r;
+        auto w = r.open();
+        const std::vector<std::uint8_t> dat = test::readFile(r.dir / "tone.dat");
+        QString shown;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            shown = box->text();
+            box->accept();
+        });
+        const QString message = w->exportTo(app::ResultExportKind::Csv, QString::fromStdString(r.files.outputPath));
+        QCOMPARE(message, QStringLiteral("変換元の録音やパラメータファイルには書き出せません"));
+        QCOMPARE(shown, QString::fromStdString(r.files.outputPath) + QStringLiteral("\n") + message);
+        QCOMPARE(test::readFile(r.dir / "tone.dat"), dat);
+
+        whenShown<QMessageBox>([](QMessageBox* box) { box->accept(); });
+        QCOMPARE(w->exportTo(app::ResultExportKind::Json, QString::fromStdString((r.dir / "no/such/dir.json").string())),
+                 QStringLiteral("ファイルを作成できませんでした"));
+    }
+
+    void withoutTheParameterFileOnlyTheOriginalPlays()
+    {
+        Result r;
+        std::filesystem::remove(r.dir / "tone.dat");
+        auto w = r.open();
+        QVERIFY(w->playButton()->isEnabled());
+        QVERIFY(w->originalChoice()->isEnabled());
+        QVERIFY(!w->previewChoice()->isEnabled());
+        QVERIFY(!w->exportButton()->isEnabled());
+        QVERIFY(w->previewTrack() == nullptr);
+        for (QWidget* control : {static_cast<QWidget*>(w->previewChoice()), static_cast<QWidget*>(w->voiceToggle(3))}) {
+            QVERIFY(!control->isEnabled());
+            QCOMPARE(control->toolTip(), QStringLiteral("パラメータファイルを読み込めませんでした"));
+        }
     }
 
     void aFileThatCannotBeReadIsSaidSo()

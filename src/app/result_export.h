@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "app/preview_track.h"
+#include "app/result_data.h"
+
+namespace quillwave::app {
+
+// What the result window's 書き出し… saves.
+enum class ResultExportKind { PreviewWave, Csv, Json };
+
+struct ResultExportChoice {
+    ResultExportKind kind;
+    QString filter; // a line of the file dialog's list of types
+    QString suffix; // without the dot
+};
+
+// In the order the file dialog lists them; the first is the default.
+const std::vector<ResultExportChoice>& resultExportChoices();
+
+// The name offered for an export of voice.dat: voice.preview.wav, voice.csv, voice.json.
+std::string suggestedExportPath(ResultExportKind kind, const std::string& parameterFilePath);
+
+// Writes one export of a result with the command line's own formats, through the atomic
+// writer: the preview as it is heard now (voices silenced included), or the parameters as CSV
+// or JSON. Returns an empty text when written, else what went wrong, for the user. The
+// result's own two files are never overwritten.
+QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, const ResultFiles& files,
+                          const std::string& path);
+
+} // namespace quillwave::app
