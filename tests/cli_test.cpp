@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <sys/wait.h>
 
+#include "platform/version.h"
+#include "support/cli_run.h"
 #include "support/test_support.h"
 
 namespace quillwave {
@@ -80,13 +82,73 @@ TEST(Cli, CtrlCCancelsAndWritesNothing)
 
     // Half a second into thirty seconds of audio: the conversion is far from done.
     const std::string command = "timeout --preserve-status -s INT 0.5 " + std::string(QUILLWAVE_CLI) +
-                                " convert " + (dir / "long.wav").string() + " > " + (dir / "out.txt").string();
+                                " convert " + (dir / "long.wav").string() + " " + (dir / "long.wav").string() +
+                                " 2> " + (dir / "err.txt").string();
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 1);
-    const auto out = test::readFile(dir / "out.txt");
-    EXPECT_NE(std::string(out.begin(), out.end()).find("中止しました"), std::string::npos);
+    EXPECT_EQ(WEXITSTATUS(raw), 130);
+    const auto err = test::readFile(dir / "err.txt");
+    EXPECT_EQ(std::string(err.begin(), err.end()), (dir / "long.wav").string() + ": 中止しました\n")
+        << "one line, and the second file is not begun";
     EXPECT_EQ(test::readFile(dir / "long.dat"), previous);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3)
+        << "long.wav, long.dat, err.txt: no temporary file left";
+}
+
+// Command-line behaviours end to end: which stream says what, and the exit status.
+TEST(Cli, StreamsAndExitStatuses)
+{
+    test::TempDir dir;
+    test::WaveSpec waveSpec;
+    waveSpec.samples = test::sineSamples(2205, 44100, {{440.0, 8000.0}});
+    test::writeFile(dir / "a.wav", test::makeWave(waveSpec));
+    test::writeFile(dir / "bad.wav", {1, 2, 3});
+    test::writeFile(dir / "kept.dat", {'k', 'e', 'p', 't'});
+    fs::copy_file(dir / "a.wav", dir / "kept.wav");
+    fs::create_symlink(dir / "a.wav", dir / "symbolic.wav");
+    fs::create_hard_link(dir / "a.wav", dir / "hard.wav");
+    const std::string d = dir.path().string() + "/";
+    const std::vector<std::uint8_t> original = test::readFile(dir / "a.wav");
+
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string out; // the whole of standard output
+        std::string err; // the whole of standard error ("*" followed by text: contains it)
+    };
+    const Case cases[] = {
+        {"--version", 0, std::string("quillwave-cli ") + kVersion + "\n", ""},
+        {"-V", 0, std::string("quillwave-cli ") + kVersion + "\n", ""},
+        {"frobnicate a.wav", 2, "", "*quillwave-cli: unknown command 'frobnicate' (commands: convert, dump, export, render)"},
+        {"convert --bogus a.wav", 2, "", "*--bogus"},
+        {"convert --threads -1 a.wav", 2, "", "*--threads: must be a whole number from 0 to 1024, not -1"},
+        {"convert --passes 3 a.wav", 2, "", "*--passes: must be 1 or 4, not 3"},
+        {"dump --count -5 a.dat", 2, "", "*--count: must be a whole number from 0 to 36001, not -5"},
+        {"convert --passes 1 " + d + "a.wav", 0, d + "a.wav: 終了しました -> " + d + "a.dat\n", ""},
+        {"convert -q --passes 1 " + d + "a.wav", 0, "", ""},
+        {"convert --passes 1 " + d + "bad.wav " + d + "a.wav", 1, d + "a.wav: 終了しました -> " + d + "a.dat\n",
+         d + "bad.wav: このファイルは扱えません\n"},
+        {"convert -n --passes 1 " + d + "kept.wav", 0, "", d + "kept.wav: " + d + "kept.dat exists; kept it (--no-clobber)\n"},
+        {"convert -o " + d + "a.wav " + d + "a.wav", 1, "",
+         d + "a.wav: the output " + d + "a.wav is this input file itself; refused, nothing written\n"},
+        {"convert -o " + d + "symbolic.wav " + d + "a.wav", 1, "", "*is this input file itself"},
+        {"convert -o " + d + "hard.wav " + d + "a.wav", 1, "", "*is this input file itself"},
+        {"convert -o " + d + "no/a.dat " + d + "a.wav", 1, "",
+         d + "a.wav: ファイルを作成できませんでした: " + d + "no/a.dat: No such file or directory\n"},
+        {"export " + d + "a.dat -o " + d + "a.dat", 1, "", "*is an input of this command"},
+        {"convert --help", 0, "*Usage: quillwave-cli convert [OPTIONS] INPUT...", ""},
+    };
+    const auto matches = [](const std::string& actual, const std::string& expected) {
+        return expected.starts_with("*") ? actual.find(expected.substr(1)) != std::string::npos : actual == expected;
+    };
+    for (const Case& c : cases) {
+        const test::CliResult r = test::runCliSplit(c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
+        EXPECT_TRUE(matches(r.out, c.out)) << c.arguments << "\nstdout: " << r.out;
+        EXPECT_TRUE(matches(r.err, c.err)) << c.arguments << "\nstderr: " << r.err;
+    }
+    EXPECT_EQ(test::readFile(dir / "a.wav"), original);
+    EXPECT_EQ(test::readFile(dir / "kept.dat"), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
 }
 
 } // namespace

@@ -191,13 +191,23 @@ TEST_F(ConversionJobTest, NoMemoryForTheSignal)
     expectOneMessage("終了しました");
 }
 
-TEST_F(ConversionJobTest, OutputThatCannotBeCreated)
+// Found once the input is known to be good, before the analysis: no progress window, no
+// frame unit analysed, and nothing left behind.
+TEST_F(ConversionJobTest, OutputThatCannotBeCreatedFailsBeforeTheAnalysis)
 {
     fs::create_directory(dir / "tone.dat");
     job.run();
     expectOneMessage("ファイルを作成できませんでした");
-    EXPECT_EQ(host.destroyed, 1) << "the progress window closes first";
+    EXPECT_EQ(host.created, 0);
+    EXPECT_EQ(walker->units, 0);
     EXPECT_TRUE(fs::is_directory(dir / "tone.dat"));
+
+    host.messages.clear();
+    job.options.outputPath = (dir / "no-folder" / "tone.dat").string();
+    job.run();
+    expectOneMessage("ファイルを作成できませんでした");
+    EXPECT_EQ(walker->units, 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "tone.wav, tone.dat";
 }
 
 TEST_F(ConversionJobTest, AbortInEitherPhaseWritesNothingAndTheNextJobRuns)
@@ -212,6 +222,8 @@ TEST_F(ConversionJobTest, AbortInEitherPhaseWritesNothingAndTheNextJobRuns)
         job.run();
         expectOneMessage("中止しました");
         EXPECT_EQ(test::readFile(dir / "tone.dat"), previous);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
+            << "no temporary file left beside the output";
         // The abort is seen at the next check: exactly one more unit ran.
         EXPECT_EQ(walker->units, check + 1);
         walker->units = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <new>
 
 #include "job/conversion.h"
 #include "output/wave_writer.h"
@@ -149,6 +151,13 @@ TEST_F(ConversionTest, EveryEndWithItsMessage)
          "中止しました"},
         {"output cannot be created", [this](ConversionRequest& r) { r.inputPath = (dir / "taken.wav").string(); },
          ConversionEnd::CannotCreate, "ファイルを作成できませんでした"},
+        {"output is the input", [](ConversionRequest& r) { r.outputPath = r.inputPath; }, ConversionEnd::OutputIsInput,
+         "出力先が入力ファイルと同じです"},
+        {"output kept", [this](ConversionRequest& r) {
+             r.outputPath = (dir / "junk.wav").string();
+             r.keepExistingOutput = true;
+         },
+         ConversionEnd::OutputExists, "出力ファイルが既にあります"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,6 +172,63 @@ TEST_F(ConversionTest, EveryEndWithItsMessage)
         EXPECT_EQ(outcome.refusal, c.refusal);
         EXPECT_EQ(converter.pool().count(), 0) << "every block released";
     }
+}
+
+// An output that is the input itself, under any name, is refused before anything is read
+// or created; the input stays as it was.
+TEST_F(ConversionTest, TheInputIsNeverItsOwnOutput)
+{
+    fs::create_symlink(dir / "tone.wav", dir / "symbolic.wav");
+    fs::create_hard_link(dir / "tone.wav", dir / "hard.wav");
+    converter.pool().refuseFrom(0); // a file that were read would get the memory message
+    for (const char* name : {"tone.wav", "symbolic.wav", "hard.wav"}) {
+        SCOPED_TRACE(name);
+        request.outputPath = (dir / name).string();
+        EXPECT_EQ(converter.convert(request).end, ConversionEnd::OutputIsInput);
+        // Bytes in memory that came from the file protect the file as well.
+        ConversionRequest fromMemory = request;
+        fromMemory.waveBytes = tone;
+        EXPECT_EQ(converter.convert(fromMemory).end, ConversionEnd::OutputIsInput);
+    }
+    EXPECT_EQ(test::readFile(dir / "tone.wav"), tone);
+    EXPECT_EQ(walker->units, 0);
+}
+
+// The output is created once the input is known to be good: a folder that is missing, a name
+// that is too long or a taken name is reported before a single frame unit, with the system's
+// reason; a temporary file made for it never outlives the job.
+TEST_F(ConversionTest, AnOutputThatCannotBeCreatedIsFoundBeforeTheAnalysis)
+{
+    fs::create_directory(dir / "taken.dat");
+    const struct {
+        std::string output;
+        const char* reason;
+    } cases[] = {
+        {(dir / "no-folder" / "tone.dat").string(), "No such file or directory"},
+        {(dir / (std::string(300, 'n') + ".dat")).string(), "File name too long"},
+        {(dir / "taken.dat").string(), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        request.outputPath = c.output;
+        const ConversionOutcome outcome = converter.convert(request);
+        EXPECT_EQ(outcome.end, ConversionEnd::CannotCreate);
+        EXPECT_EQ(outcome.message, "ファイルを作成できませんでした");
+        EXPECT_EQ(outcome.systemReason, c.reason);
+        EXPECT_EQ(outcome.outputPath, c.output);
+    }
+    EXPECT_EQ(walker->units, 0) << "the analysis never started";
+    EXPECT_EQ(observer.events, "EEE");
+
+    request.outputPath = (dir / "out.dat").string();
+    observer.cancelAtCheck = 3;
+    EXPECT_EQ(converter.convert(request).end, ConversionEnd::Aborted);
+    walker->atUnit = [](const UnitPosition&) { throw std::bad_alloc(); };
+    EXPECT_EQ(converter.convert(request).end, ConversionEnd::NoMemory);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"taken.dat", "tone.wav"})) << "no temporary file left";
 }
 
 TEST_F(ConversionTest, MoreThanSixHundredSecondsInMemoryIsTooLong)

@@ -2,8 +2,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "cli/progress_line.h"
 #include "job/progress_clock.h"
 
 namespace quillwave::cli {
@@ -17,18 +20,40 @@ void onInterrupt(int)
     std::signal(SIGINT, SIG_DFL);
 }
 
+// Asked at every line, so a resized window is followed.
+int terminalColumns()
+{
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    if (const char* columns = std::getenv("COLUMNS"); columns != nullptr && std::atoi(columns) > 0)
+        return std::atoi(columns);
+    return 80;
+}
+
 } // namespace
 
-ConsoleProgress::ConsoleProgress() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+ConsoleProgress::ConsoleProgress(bool quiet) : show_(!quiet && ::isatty(STDERR_FILENO) == 1) {}
+
+void ConsoleProgress::setInput(int position, int count, const std::string& path)
+{
+    position_ = position;
+    count_ = count;
+    path_ = path;
+}
 
 bool ConsoleProgress::cancelRequested() { return interruptFlag != 0; }
 
 void ConsoleProgress::progressed(const ConversionProgress& progress)
 {
-    if (!terminal_)
+    if (!show_)
         return;
-    std::fprintf(stderr, "\r\033[K%s: %s", path_.c_str(),
-                 progressText(progress.remainingSeconds, progress.firstPhase).c_str());
+    const int percent =
+        progress.unitsTotal > 0 ? static_cast<int>(progress.unitsDone * 100 / progress.unitsTotal) : 0;
+    const std::string line = progressLine(position_, count_, path_, percent,
+                                          progressText(progress.remainingSeconds, progress.firstPhase),
+                                          terminalColumns());
+    std::fprintf(stderr, "\r\033[K%s", line.c_str());
     std::fflush(stderr);
     drawn_ = true;
 }

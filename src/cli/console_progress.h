@@ -5,13 +5,15 @@
 
 namespace quillwave::cli {
 
-// A conversion seen from a terminal: a live line on stderr (only when stderr is a terminal)
-// shows the remaining time, and Ctrl-C cancels like the window's Cancel button.
+// A conversion seen from a terminal: a live line on stderr (only when stderr is a terminal
+// and not silenced) shows the file's place in the batch, the share done and the remaining
+// time; Ctrl-C cancels like the window's Cancel button.
 class ConsoleProgress final : public ConversionObserver {
 public:
-    ConsoleProgress();
+    explicit ConsoleProgress(bool quiet);
 
-    void setInput(const std::string& path) { path_ = path; }
+    // The file now converted: its place in the batch (from 1) and its name.
+    void setInput(int position, int count, const std::string& path);
 
     bool cancelRequested() override;
     void progressed(const ConversionProgress& progress) override;
@@ -23,7 +25,9 @@ public:
 
 private:
     std::string path_;
-    bool terminal_;
+    int position_ = 1;
+    int count_ = 1;
+    bool show_;
     bool drawn_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "analysis/frame_geometry.h"
+#include "cli/option_checks.h"
 #include "cli/output_file.h"
 #include "output/parameter_file_reader.h"
 #include "preview/export.h"
@@ -29,9 +30,9 @@ DatCommands::DatCommands(CLI::App& app)
 {
     dump_ = app.add_subcommand("dump", "Print the records of a parameter file");
     dump_->add_option("file", datPath_, ".dat file")->required();
-    dump_->add_option("--first", first_, "First frame")->check(CLI::NonNegativeNumber)->capture_default_str();
+    dump_->add_option("--first", first_, "First frame")->check(wholeNumber(0, kMaxFrames))->capture_default_str();
     dump_->add_option("--count", count_, "Number of frames (0 = every frame)")
-        ->check(CLI::NonNegativeNumber)
+        ->check(wholeNumber(0, kMaxFrames))
         ->capture_default_str();
 
     export_ = app.add_subcommand("export", "Write a parameter file's records as CSV or JSON");

@@ -4,87 +4,64 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "cli/console_progress.h"
+#include "cli/convert_command.h"
 #include "cli/dat_commands.h"
-#include "job/conversion.h"
+#include "cli/exit_status.h"
+#include "platform/version.h"
 
 using namespace quillwave;
 
-namespace {
-
-constexpr int kUsageError = 2;
-
-int convertFiles(const std::vector<std::string>& inputs, const ConversionRequest& common)
-{
-    Converter converter;
-    cli::ConsoleProgress progress;
-    cli::ConsoleProgress::catchInterrupt();
-
-    bool allFinished = true;
-    for (const std::string& input : inputs) {
-        progress.setInput(input);
-        ConversionRequest request = common;
-        request.inputPath = input;
-        request.observer = &progress;
-        const ConversionOutcome outcome = converter.convert(request);
-        allFinished = allFinished && outcome.finished();
-        if (outcome.finished())
-            std::cout << input << ": " << outcome.message << " -> " << outcome.outputPath << std::endl;
-        else
-            std::cout << input << ": " << outcome.message << std::endl;
-        if (cli::ConsoleProgress::interrupted())
-            break;
-    }
-    return allFinished ? 0 : 1;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    CLI::App app{"Quillwave: turns a WAVE recording into six-voice tone parameters (.dat)"};
+    // The name shown in usage lines is the program's, not the path it was started by.
+    CLI::App app{"Quillwave: turns a WAVE recording into six-voice tone parameters (.dat)", "quillwave-cli"};
+    app.set_version_flag("-V,--version", std::string("quillwave-cli ") + kVersion);
     app.require_subcommand(1);
+    app.footer("Run 'quillwave-cli COMMAND --help' for a command's options.\n"
+               "\n"
+               "Examples:\n"
+               "  quillwave-cli convert song.wav            writes song.dat\n"
+               "  quillwave-cli dump song.dat --count 5     the first five frames\n"
+               "  quillwave-cli export song.dat --format json -o song.json");
 
-    ConversionRequest request;
-    ConversionSettings& settings = request.settings;
-    std::string engine = "fast";
-    std::vector<std::string> inputs;
-    CLI::App* convert = app.add_subcommand("convert", "Convert WAVE files to parameter files");
-    convert->add_option("--passes", settings.passCount, "Analysis passes: 4 (the best) or 1 (faster)")
-        ->check(CLI::IsMember({1, 4}))
-        ->capture_default_str();
-    convert->add_option("--fps", settings.framesPerSecond, "Frames per second")
-        ->check(CLI::IsMember({15, 20, 30, 60}))
-        ->capture_default_str();
-    convert->add_flag("--stagger", settings.staggered, "Stagger the voices' frames by sixtieths");
-    convert->add_option("--engine", engine, "Analysis engine")
-        ->check(CLI::IsMember({"fast", "reference"}))
-        ->capture_default_str();
-    convert->add_option("--threads", request.threads, "Worker threads (0 = every core)")
-        ->check(CLI::NonNegativeNumber)
-        ->capture_default_str();
-    convert->add_option("-o,--output", request.outputPath, "Output file (one input only)");
-    convert->add_option("inputs", inputs, "WAVE files (16-bit PCM, 44100 or 48000 Hz)")->required();
-
+    cli::ConvertCommand convert(app);
     cli::DatCommands datCommands(app);
+
+    // The command is the first word that is not an option (the program's own options take no
+    // value); a word that names none is said back, with the commands there are.
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.empty() || word[0] == '-')
+            continue;
+        if (app.get_subcommands([&word](CLI::App* command) { return command->get_name() == word; }).empty()) {
+            std::string names;
+            for (const CLI::App* command : app.get_subcommands({}))
+                names += (names.empty() ? "" : ", ") + command->get_name();
+            std::cerr << "quillwave-cli: unknown command '" << word << "' (commands: " << names << ")\n"
+                      << "Run with --help for more information." << std::endl;
+            return cli::kUsageError;
+        }
+        break;
+    }
 
     try {
         app.parse(argc, argv);
-        if (*convert && !request.outputPath.empty() && inputs.size() != 1)
-            throw CLI::ValidationError("--output", "names the output of a single input only");
+        convert.checkUsage();
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
-        return kUsageError;
+        return cli::kUsageError;
     }
 
+    if (const std::optional<int> status = convert.run())
+        return *status;
     if (const std::optional<int> status = datCommands.run())
         return *status;
-    request.engine = engine == "reference" ? EngineKind::Reference : EngineKind::Fast;
-    return convertFiles(inputs, request);
+    return cli::kUsageError;
 }

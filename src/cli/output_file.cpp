@@ -1,11 +1,9 @@
 #include "cli/output_file.h"
 
-#include <filesystem>
 #include <iostream>
 #include <system_error>
 
-#include "platform/file_io.h"
-#include "platform/messages.h"
+#include "platform/files.h"
 
 namespace quillwave::cli {
 
@@ -13,17 +11,17 @@ bool writeOutputFile(const std::string& path, const void* data, std::size_t leng
                      std::initializer_list<std::string> inputs)
 {
     for (const std::string& input : inputs) {
-        std::error_code ec;
-        if (std::filesystem::equivalent(path, input, ec)) {
+        if (platform::sameFile(path, input)) {
             std::cerr << path << ": is an input of this command; name another output" << std::endl;
             return false;
         }
     }
-    const std::string message = writeWholeFile(data, length, path);
-    if (message.empty())
+    platform::ReplacementFile file(path);
+    const bool created = file.created();
+    if (created && file.commit(data, length) == platform::ReplaceStatus::Written)
         return true;
-    const char* fault = message == messages::kCannotCreate ? "cannot create the file" : "write error";
-    std::cerr << path << ": " << fault << std::endl;
+    std::cerr << path << ": " << (created ? "write error" : "cannot create the file") << ": "
+              << std::generic_category().message(file.error()) << std::endl;
     return false;
 }
 

@@ -2,11 +2,14 @@
 
 #include <cctype>
 #include <exception>
+#include <sys/stat.h>
+#include <system_error>
 
 #include "analysis/frame_geometry.h"
 #include "job/job_input.h"
 #include "job/progress_clock.h"
 #include "output/parameter_file.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 
 namespace quillwave {
@@ -111,6 +114,12 @@ ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObs
         return ended(ConversionEnd::NoCounter, messages::kNoCounter);
     if (!request.waveBytes && !endsInWav(request.inputPath))
         return ended(ConversionEnd::NotWave, messages::kNotWave);
+    // Writing the output would destroy the input (or the file the bytes came from).
+    if (platform::sameFile(request.inputPath, outcome.outputPath))
+        return ended(ConversionEnd::OutputIsInput, messages::kOutputIsInput);
+    struct stat existing {};
+    if (request.keepExistingOutput && ::lstat(outcome.outputPath.c_str(), &existing) == 0)
+        return ended(ConversionEnd::OutputExists, messages::kOutputExists);
 
     try {
         const JobScope scope(observer, pool_);
@@ -118,6 +127,13 @@ ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObs
         if (!input.accepted()) {
             outcome.refusal = input.refusal;
             return ended(endOfInput(input.fault), input.message);
+        }
+        // The output is created now, before minutes of analysis, and removed again on every
+        // way out but success.
+        platform::ReplacementFile output(outcome.outputPath);
+        if (!output.created()) {
+            outcome.systemReason = std::generic_category().message(output.error());
+            return ended(ConversionEnd::CannotCreate, messages::kCannotCreate);
         }
         SignalBuffer signal = input.signal;
         const FrameGeometry geometry = makeFrameGeometry(static_cast<std::int32_t>(input.format.sampleRate),
@@ -145,12 +161,18 @@ ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObs
         if (!finished)
             return ended(ConversionEnd::Aborted, messages::kAborted);
 
-        const std::string written =
-            writeParameterFile(*records_, outcome.outputPath, geometry.frameCount, settings.framesPerSecond);
-        if (written.empty())
+        switch (writeParameterFile(*records_, output, geometry.frameCount, settings.framesPerSecond,
+                                   request.keepExistingOutput)) {
+        case platform::ReplaceStatus::Written:
             return ended(ConversionEnd::Finished, messages::kFinished);
-        return ended(written == messages::kCannotCreate ? ConversionEnd::CannotCreate : ConversionEnd::WriteFailed,
-                     written);
+        case platform::ReplaceStatus::Exists:
+            return ended(ConversionEnd::OutputExists, messages::kOutputExists);
+        case platform::ReplaceStatus::CannotCreate:
+        case platform::ReplaceStatus::WriteFailed:
+            break;
+        }
+        outcome.systemReason = std::generic_category().message(output.error());
+        return ended(ConversionEnd::WriteFailed, messages::kWriteError);
     } catch (const std::exception&) {
         // Memory, or the engine's worker threads, could not be had: the job still ends by
         // its one message with everything released.

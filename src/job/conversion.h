@@ -54,6 +54,7 @@ struct ConversionRequest {
     std::optional<std::span<const std::uint8_t>> waveBytes;
     ConversionSettings settings;
     std::string outputPath; // empty: inputPath without its last four bytes, then ".dat"
+    bool keepExistingOutput = false; // an output file that exists already is kept, not replaced
     EngineKind engine = EngineKind::Fast;
     int threads = 0; // 0 = every core
     ConversionObserver* observer = nullptr;
@@ -69,7 +70,9 @@ enum class ConversionEnd {
     Unacceptable,   // not an input the analysis takes: the parser's message
     NoMemory,
     Aborted,
-    CannotCreate,   // the output file cannot be created
+    OutputIsInput,  // the output names the input file itself: refused before any work
+    OutputExists,   // the output exists and was to be kept
+    CannotCreate,   // the output file cannot be created: found before the analysis
     WriteFailed,    // writing it failed after it was created
 };
 
@@ -79,6 +82,7 @@ struct ConversionOutcome {
     std::string outputPath; // the file written, or that would have been
     std::int32_t frameCount = 0; // frame records of the output, terminator not counted
     WaveRefusal refusal = WaveRefusal::None; // for Unacceptable: which check refused it
+    std::string systemReason; // for CannotCreate and WriteFailed: what the system said
 
     bool finished() const { return end == ConversionEnd::Finished; }
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/frame_record.h"
+#include "platform/files.h"
 
 namespace quillwave {
 
@@ -13,5 +14,11 @@ std::string parameterFilePath(const std::string& pathText);
 // Returns an empty text on success, otherwise the message to show.
 std::string writeParameterFile(OutputRecords& records, const std::string& outputPath,
                                std::int32_t frameCount, std::int32_t framesPerSecond);
+
+// The same into an output created beforehand; keepExisting leaves a file that appeared at
+// the output's name meanwhile as it is.
+platform::ReplaceStatus writeParameterFile(OutputRecords& records, platform::ReplacementFile& output,
+                                           std::int32_t frameCount, std::int32_t framesPerSecond,
+                                           bool keepExisting = false);
 
 } // namespace quillwave

@@ -38,10 +38,16 @@ FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t ext
 
 std::string writeWholeFile(const void* data, std::size_t length, const std::string& path)
 {
-    switch (platform::replaceFile(path, data, length)) {
+    return writeMessage(platform::replaceFile(path, data, length));
+}
+
+std::string writeMessage(platform::ReplaceStatus status)
+{
+    switch (status) {
     case platform::ReplaceStatus::Written:
         return {};
     case platform::ReplaceStatus::CannotCreate:
+    case platform::ReplaceStatus::Exists:
         return messages::kCannotCreate;
     case platform::ReplaceStatus::WriteFailed:
         return messages::kWriteError;

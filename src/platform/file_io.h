@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/work_pool.h"
 
 namespace quillwave {
@@ -19,5 +20,9 @@ FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t ext
 
 // Creates or replaces `path` with `length` bytes; never leaves a partial file.
 std::string writeWholeFile(const void* data, std::size_t length, const std::string& path);
+
+// The message of a write's outcome: empty when written, "ファイルを作成できませんでした" when the
+// file could not be created (or was to be kept), "書込エラー" when writing failed.
+std::string writeMessage(platform::ReplaceStatus status);
 
 } // namespace quillwave

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -112,39 +113,90 @@ std::size_t InputFile::readUpTo(void* buffer, std::size_t bytes)
     return got;
 }
 
-ReplaceStatus replaceFile(const std::string& path, const void* data, std::size_t length)
+ReplacementFile::ReplacementFile(const std::string& path) : target_(resolveLinks(path))
 {
-    const std::string target = resolveLinks(path);
     mode_t mode = defaultFileMode();
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists = ::stat(target_.c_str(), &existing) == 0;
     if (exists) {
-        if (!S_ISREG(existing.st_mode))
-            return ReplaceStatus::CannotCreate;
+        if (!S_ISREG(existing.st_mode)) {
+            error_ = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+            return;
+        }
         mode = existing.st_mode & 07777;
+    }
+    // The rename at the end needs the target's own name to fit; the temporary name, below,
+    // always fits.
+    const std::string folder = parentOf(target_);
+    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (target_.size() >= PATH_MAX || (nameMax > 0 && baseOf(target_).size() > static_cast<std::size_t>(nameMax))) {
+        error_ = ENAMETOOLONG;
+        return;
     }
 
     // The hidden name adds 8 bytes to the target's; a target at the longest name the folder
     // allows must still get one, so only the start of a long name goes into it.
     constexpr std::size_t kTemporaryBaseBytes = 200;
-    std::string temporary = parentOf(target) + "/." + baseOf(target).substr(0, kTemporaryBaseBytes) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return ReplaceStatus::CannotCreate;
-    ::fchmod(fd, mode);
+    temporary_ = folder + "/." + baseOf(target_).substr(0, kTemporaryBaseBytes) + ".XXXXXX";
+    fd_ = ::mkstemp(temporary_.data());
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    ::fchmod(fd_, mode);
     if (exists) {
         // Keeps the owner where we may (as root); an ordinary user owns what it writes.
-        [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
+        [[maybe_unused]] const int ignored = ::fchown(fd_, existing.st_uid, existing.st_gid);
     }
+}
 
-    bool ok = writeAll(fd, data, length) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+ReplacementFile::~ReplacementFile()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(temporary_.c_str());
+    }
+}
+
+ReplaceStatus ReplacementFile::commit(const void* data, std::size_t length, bool keepExisting)
+{
+    if (fd_ < 0)
+        return ReplaceStatus::CannotCreate;
+    bool ok = writeAll(fd_, data, length) && ::fsync(fd_) == 0;
+    if (!ok)
+        error_ = errno;
+    if (::close(fd_) != 0 && ok) {
+        error_ = errno;
+        ok = false;
+    }
+    fd_ = -1;
+    if (ok) {
+        // Without replacing, the new file takes the name only while it is free.
+        ok = keepExisting ? ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0
+                          : ::rename(temporary_.c_str(), target_.c_str()) == 0;
+        if (!ok)
+            error_ = errno;
+    }
     if (!ok) {
-        ::unlink(temporary.c_str());
-        return ReplaceStatus::WriteFailed;
+        ::unlink(temporary_.c_str());
+        return keepExisting && error_ == EEXIST ? ReplaceStatus::Exists : ReplaceStatus::WriteFailed;
     }
     return ReplaceStatus::Written;
+}
+
+ReplaceStatus replaceFile(const std::string& path, const void* data, std::size_t length)
+{
+    ReplacementFile file(path);
+    if (!file.created())
+        return ReplaceStatus::CannotCreate;
+    return file.commit(data, length);
+}
+
+bool sameFile(const std::string& first, const std::string& second)
+{
+    struct stat a {}, b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 } // namespace quillwave::platform

@@ -35,11 +35,41 @@ enum class ReplaceStatus {
     Written,
     CannotCreate, // the new file could not be created: nothing was touched
     WriteFailed,  // writing failed after creation: the old file, if any, is intact
+    Exists,       // kept: the target exists and was not to be replaced
 };
 
-// Writes `data` to a temporary file beside `path` (beside the target of a symbolic link)
-// and renames it into place, so no reader ever sees a partial file. An existing file keeps
-// its permissions.
+// The new content of `path`, on its way: created at once as a temporary file beside the
+// target (beside the target of a symbolic link), so a folder that is missing or read-only,
+// or a name that is too long, shows before any work is done. commit() writes the bytes and
+// renames the file into place, so no reader ever sees a partial file; an existing file keeps
+// its permissions. Whatever is not committed is removed with the object.
+class ReplacementFile {
+public:
+    explicit ReplacementFile(const std::string& path);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // False when the file cannot be created; error() says why.
+    bool created() const { return fd_ >= 0; }
+    // The system's reason for the last failure (errno), 0 when there was none.
+    int error() const { return error_; }
+
+    // keepExisting: a target that appeared meanwhile is not replaced (Exists).
+    ReplaceStatus commit(const void* data, std::size_t length, bool keepExisting = false);
+
+private:
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// Creates and commits a ReplacementFile in one go.
 ReplaceStatus replaceFile(const std::string& path, const void* data, std::size_t length);
+
+// Whether both paths name one existing file (the same device and inode: through a symbolic
+// or a hard link too).
+bool sameFile(const std::string& first, const std::string& second);
 
 } // namespace quillwave::platform
