@@ -17,7 +17,7 @@ _quillwave_cli()
 
     case $command in
         "")
-            COMPREPLY=($(compgen -W 'convert dump export render -h --help' -- "$cur"))
+            COMPREPLY=($(compgen -W 'convert dump export render -h --help -V --version' -- "$cur"))
             ;;
         convert)
             case $prev in
@@ -44,7 +44,7 @@ _quillwave_cli()
             esac
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W '--passes --fps --stagger --engine --threads
-                    -o --output -h --help' -- "$cur"))
+                    -o --output -n --no-clobber -q --quiet -h --help' -- "$cur"))
                 return
             fi
             _filedir '@(wav|WAV)'
