@@ -8,11 +8,14 @@
 #   make sanitize                builds build-asan and runs the whole suite under ASan + UBSan
 #   make fuzz FUZZ_SECONDS=N     fuzzes the input path for N seconds on one core
 #   make fuzz-merge              folds what fuzzing found into fuzz/corpus, minimised
+#   make fuzz-engines FUZZ_SECONDS=N   holds the fast engine to the reference, byte for byte
+#   make fuzz-engines-merge      folds what that found into fuzz/engines-corpus, minimised
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SAMPLE ?= examples/hello.wav
 
-.PHONY: all deps build sample test bench package clean dev-deps sanitize fuzz fuzz-build fuzz-merge
+.PHONY: all deps build sample test bench package clean dev-deps sanitize fuzz fuzz-build fuzz-merge \
+	fuzz-engines fuzz-engines-build fuzz-engines-merge
 
 all: build
 
@@ -87,3 +90,29 @@ fuzz-merge: fuzz-build
 	rm -rf $(FUZZ_WORK)/merged && mkdir -p $(FUZZ_WORK)/merged
 	$(FUZZER) -merge=1 -max_len=8192 $(FUZZ_WORK)/merged fuzz/corpus $(FUZZ_WORK)/seeds $(FUZZ_WORK)/corpus
 	rm -rf fuzz/corpus && mv $(FUZZ_WORK)/merged fuzz/corpus
+
+# The differential fuzzer: its bytes become a short recording and options, converted by the
+# reference engine and by the fast engine at every width the CPU runs; the first differing
+# byte aborts and saves the input to $(ENGINES_WORK)/crashes. Built without the sanitizers
+# (the input path fuzzer has them) so that the slow reference engine gets more runs.
+ENGINES_BUILD ?= build-fuzz-engines
+ENGINES_WORK ?= fuzz/corpus-work/engines
+ENGINES_FUZZER = $(ENGINES_BUILD)/bin/fuzz_engines
+
+$(ENGINES_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ENGINES_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+	  -DQUILLWAVE_FUZZ=ON -DQUILLWAVE_BUILD_GUI=OFF -DQUILLWAVE_BUILD_TESTS=OFF
+
+fuzz-engines-build: dev-deps $(ENGINES_BUILD)/CMakeCache.txt
+	cmake --build $(ENGINES_BUILD) -j $(JOBS) --target fuzz_engines
+	mkdir -p fuzz/engines-corpus $(ENGINES_WORK)/corpus $(ENGINES_WORK)/crashes
+
+fuzz-engines: fuzz-engines-build
+	$(ENGINES_FUZZER) $(ENGINES_WORK)/corpus fuzz/engines-corpus -max_len=80 \
+	  -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(ENGINES_WORK)/crashes/ -print_final_stats=1 $(FUZZ_FLAGS)
+
+# Keeps only the recordings that add coverage; the result replaces fuzz/engines-corpus (commit it).
+fuzz-engines-merge: fuzz-engines-build
+	rm -rf $(ENGINES_WORK)/merged && mkdir -p $(ENGINES_WORK)/merged
+	$(ENGINES_FUZZER) -merge=1 -max_len=80 $(ENGINES_WORK)/merged fuzz/engines-corpus $(ENGINES_WORK)/corpus
+	rm -rf fuzz/engines-corpus && mv $(ENGINES_WORK)/merged fuzz/engines-corpus

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "fuzz/engines.h"
 #include "fuzz/input_path.h"
 #include "support/test_support.h"
 
@@ -11,19 +12,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::vector<fs::path> corpusFiles(const char* folder)
+{
+    std::vector<fs::path> inputs;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            inputs.push_back(entry.path());
+    std::sort(inputs.begin(), inputs.end());
+    return inputs;
+}
+
 // Every input the fuzzer kept (valid files, malformed shapes, and whatever once broke an
 // invariant) goes through the same entry again, so the suite keeps what fuzzing learnt.
 TEST(FuzzCorpus, EveryInputPassesTheInputPath)
 {
-    std::vector<fs::path> inputs;
-    for (const auto& entry : fs::directory_iterator(QUILLWAVE_FUZZ_CORPUS))
-        if (entry.is_regular_file())
-            inputs.push_back(entry.path());
-    std::sort(inputs.begin(), inputs.end());
+    const std::vector<fs::path> inputs = corpusFiles(QUILLWAVE_FUZZ_CORPUS);
     ASSERT_GT(inputs.size(), 20u) << "the committed corpus is missing";
     for (const fs::path& input : inputs) {
         const std::vector<std::uint8_t> bytes = test::readFile(input);
         EXPECT_EQ(fuzz::runInputPath(bytes.data(), bytes.size()), 0) << input.filename();
+    }
+}
+
+// The differential fuzzer's recordings: the fast engine, at every width this CPU runs,
+// leaves what the reference engine leaves.
+TEST(FuzzCorpus, EveryRecordingConvertsAlikeOnBothEngines)
+{
+    const std::vector<fs::path> inputs = corpusFiles(QUILLWAVE_ENGINES_CORPUS);
+    ASSERT_GT(inputs.size(), 5u) << "the committed corpus is missing";
+    for (const fs::path& input : inputs) {
+        const std::vector<std::uint8_t> bytes = test::readFile(input);
+        EXPECT_EQ(fuzz::runEngines(bytes.data(), bytes.size()), 0) << input.filename();
     }
 }
 
