@@ -57,12 +57,15 @@ TEST(CorrelationEstimate, StaysWithinItsBoundOfTheExactSumsAtEveryWidth)
             double steps[kMaxLevelCandidates];
             for (double& step : steps)
                 step = candidateStep(55.0 + (kFrequencyCeiling - 55.0) * (next() % 100000) / 99999.0, rate);
-            const double bound = correlationEstimateBound(absoluteSum, m, candidateStep(kFrequencyCeiling, rate));
+            const double bound = correlationEstimateBound(absoluteSum, m, candidateStep(kBaseFrequency, rate),
+                                                          candidateStep(kFrequencyCeiling, rate));
             for (const SimdWidth width : availableSimdWidths()) {
                 const KernelSet& k = kernelsFor(width);
                 double re[kMaxLevelCandidates];
                 double im[kMaxLevelCandidates];
-                k.estimateCorrelations(steps, kMaxLevelCandidates, samples.data(), m, re, im);
+                std::vector<double> segmented(samples.size());
+                k.segmentSamples(samples.data(), m, segmented.data());
+                k.estimateCorrelations(steps, kMaxLevelCandidates, segmented.data(), m, re, im);
                 std::vector<double> rowsData(static_cast<std::size_t>(kMaxLevelCandidates) *
                                              static_cast<std::size_t>(candidateRowDoubles(m)));
                 double* rows[kMaxLevelCandidates];

@@ -27,31 +27,48 @@ double rotationError(double reseed)
 
 } // namespace
 
-double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, double largestStep)
+double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, double smallestStep,
+                                double largestStep)
 {
+    // Every term below is a factor of the frame's absolute sum S: each error is linear in the
+    // samples, and a lane's stretch adds at most its own part of S.
     const double m = frameLength;
-    const double reseed = kCorrelationReseed;
-    // At a restart the cosine (and sine) comes from the primitive, and the next one from a
-    // rotation of it by the primitive's cosine and sine of the step.
-    const double start = kPrimitiveError;
-    const double second = 2 * std::sqrt(2.0) * kPrimitiveError + 3 * kRounding;
-    // The three-term recurrence passes a start error on at most n + 1 times over after n
-    // steps (|U(n)| <= n + 1 for the Chebyshev polynomials of the second kind), and each step
-    // adds, at most, twice its coefficient's error and three roundings, passed on likewise.
-    const double perStep = 2 * kPrimitiveError + 3 * kRounding * 1.01;
-    const double recurrence = (reseed + 1) * (start + second) + perStep * reseed * (reseed + 1) / 2;
-    // The recurrence follows the exact angle while the running angle collects its roundings,
-    // half an ulp a step, since the last restart.
-    const double largestAngle = m * largestStep * 1.01 + 1;
-    const double drift = reseed * largestAngle * kRounding;
-    // Against the primitive's cosine (or sine) of the running angle.
-    const double fromPrimitive = recurrence + drift + kPrimitiveError;
-    // Each product and each addition rounds in both sums; the running sum never exceeds the
-    // absolute sum (a little more, by the cosines' error).
-    const double products = absoluteSum * (fromPrimitive + 2 * kRounding * (1 + fromPrimitive));
-    const double additions = 2 * kRounding * m * absoluteSum * 1.01;
+    // A lane's stretch is never longer than the frame padded to whole vectors.
+    const double span = m + kLanePadding;
+    const double largestAngle = (m + kLanePadding) * largestStep * 1.01 + 1;
+    // sin(w) >= w - w^3/6 for w >= 0: the smallest step's sine from below. Steps lie in
+    // (0, pi/2), where the sine grows, so every candidate's sin(w) is at least this.
+    const double smallestSine = smallestStep - smallestStep * smallestStep * smallestStep / 6;
+    // The resonator's states are sums of x(k) U(n - k)(cos w), U the Chebyshev polynomials of
+    // the second kind, |U(j)(cos w)| = |sin((j + 1) w) / sin w| <= min(j + 1, 1 / sin w): no
+    // state exceeds S times this gain.
+    const double gain = std::min(span, 1.01 / smallestSine);
+
+    // 1. The reference against the exact sum of x(n) e^(i a(n)) over its own running angles
+    //    a(n): the primitive's error, a rounding per product and per addition (the running
+    //    sum never exceeds S).
+    const double reference = kPrimitiveError + (m + 1) * kRounding;
+    // 2. The angles the estimate stands for. The coefficient 2 cos(w) comes from the
+    //    primitive, so the resonator turns by w' = acos(primitive cos(w)) a sample, and
+    //    |w - w'| <= 2 kPrimitiveError / sin(w). Against a(n): the running angle gathers half
+    //    an ulp of at most the largest angle a step (m steps), the angle A = fl(L w) of the
+    //    stretch's last sample one more, and the stretch turns by w' instead of w (span steps).
+    const double stepMismatch = 2 * kPrimitiveError / smallestSine;
+    const double angles = (2 * m + 1) * kRounding * largestAngle + span * stepMismatch;
+    // 3. The resonator's roundings: a step's subtraction and multiply-add (two roundings when
+    //    not fused) err by at most 4 ulps of a state, plus one of the sample. An error made at
+    //    one step reaches the stretch's sum exactly like a sample added there: turned, not
+    //    grown. So a stretch adds at most span x 4 roundings of the largest state.
+    const double recurrence = kRounding * (1 + 4 * span * gain);
+    // 4. The stretch's sum formed from the states: sin(w) from the primitive stands in for
+    //    sin(w') (off by its error and the step mismatch), and four roundings, all against a
+    //    state's size.
+    const double output = (kPrimitiveError + stepMismatch + 4 * kRounding) * gain;
+    // 5. Turned by the primitive's e^(i A): its error on both parts, three roundings each on
+    //    a sum at most the stretch's own absolute sum, and the additions over the lanes.
+    const double rotation = 2 * kPrimitiveError + 6 * kRounding + kLanePadding * kRounding;
     // Doubled, for whatever this reckoning has missed.
-    return 2 * (products + additions) + 1e-9;
+    return 2 * absoluteSum * (reference + angles + recurrence + output + rotation) * 1.01 + 1e-9;
 }
 
 std::int32_t settledAmplitude(double re, double im, double bound, std::int32_t frameLength)

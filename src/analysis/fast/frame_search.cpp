@@ -24,10 +24,12 @@ ReuseCounts& ReuseCounts::operator+=(const ReuseCounts& o)
 
 void FrameSearcher::configure(const FastJob& job)
 {
+    kernels_ = job.kernels;
     if (job.frameLength == frameLength_)
         return;
     frameLength_ = job.frameLength;
     samples_.assign(static_cast<std::size_t>(padToLanes(frameLength_)), 0.0);
+    segmented_.assign(samples_.size(), 0.0);
     spareRows_.assign(static_cast<std::size_t>(kMaxLevelCandidates) *
                           static_cast<std::size_t>(candidateRowDoubles(frameLength_)),
                       0.0);
@@ -43,6 +45,7 @@ void FrameSearcher::loadSamples(const std::int32_t* residual, std::int32_t start
     }
     // Rounded up a little: the bound must not come out short.
     absoluteSum_ = absoluteSum * (1 + 1e-12);
+    kernels_->segmentSamples(samples_.data(), frameLength, segmented_.data());
 }
 
 void FrameSearcher::exactSums(const FastJob& job, double step, double& re, double& im) const
@@ -58,8 +61,8 @@ Component FrameSearcher::refine(const FastJob& job, std::int32_t coarseIndex, co
     const std::int32_t m = job.frameLength;
     const std::size_t rowDoubles = static_cast<std::size_t>(candidateRowDoubles(m));
     // Every candidate lies at or below the ceiling, so this step bounds theirs.
-    const double bound =
-        correlationEstimateBound(absoluteSum_, m, candidateStep(kFrequencyCeiling, job.sampleRate));
+    const double bound = correlationEstimateBound(absoluteSum_, m, candidateStep(kBaseFrequency, job.sampleRate),
+                                                  candidateStep(kFrequencyCeiling, job.sampleRate));
     double bestFrequency = 0.0;
     std::int32_t bestAmplitude = -1;
     double bestStep = 0.0;
@@ -87,7 +90,7 @@ Component FrameSearcher::refine(const FastJob& job, std::int32_t coarseIndex, co
         bool exact[kMaxLevelCandidates];
         std::int32_t amplitudes[kMaxLevelCandidates];
         if (job.shortcuts.estimateCorrelations) {
-            job.kernels->estimateCorrelations(steps, count, samples_.data(), m, re, im);
+            job.kernels->estimateCorrelations(steps, count, segmented_.data(), m, re, im);
             for (int k = 0; k < count; ++k) {
                 amplitudes[k] = settledAmplitude(re[k], im[k], bound, m);
                 exact[k] = amplitudes[k] < 0;

@@ -27,7 +27,7 @@ struct ReuseCounts {
 // the bound allows, and computed exactly where it does not.
 class FrameSearcher {
 public:
-    // Sizes the buffers for the job's frame length.
+    // Sizes the buffers for the job's frame length; the job's kernels lay the samples out.
     void configure(const FastJob& job);
 
     // Finds and stores the 14 components of `voice` in `frame`, whose samples start at
@@ -39,7 +39,7 @@ public:
     // One component from the frame samples held now.
     Component refine(const FastJob& job, std::int32_t coarseIndex, const Ladder& ladder);
 
-    // Holds residual[start .. start + m - 1] as the samples to correlate.
+    // Holds residual[start .. start + m - 1] as the samples to correlate (after configure).
     void loadSamples(const std::int32_t* residual, std::int32_t start, std::int32_t frameLength);
 
     ReuseCounts counts;
@@ -48,8 +48,11 @@ private:
     // The exact correlation sums with one candidate, computed through a row of its own.
     void exactSums(const FastJob& job, double step, double& re, double& im) const;
 
+    const KernelSet* kernels_ = nullptr;
     std::int32_t frameLength_ = 0;
     std::vector<double> samples_;
+    // The samples as the correlation estimate reads them.
+    std::vector<double> segmented_;
     double absoluteSum_ = 0;
     // Rows computed for one level only.
     std::vector<double> spareRows_;

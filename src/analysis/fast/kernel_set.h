@@ -32,8 +32,6 @@ struct CoarseSumsInput {
 };
 inline constexpr int kMaxCoarseFrames = 4;
 
-// The correlation estimate takes an exact sine and cosine afresh this often.
-inline constexpr std::int32_t kCorrelationReseed = 128;
 // The level estimate takes an exact sine and cosine afresh this often.
 inline constexpr std::int32_t kLevelReseed = 512;
 
@@ -77,9 +75,12 @@ struct KernelSet {
     void (*coarseSums)(const CoarseSumsInput& input, const std::int16_t* const* frames, int frameCount,
                        std::int32_t* re, std::int32_t* im);
 
+    // A frame's `length` samples laid out for estimateCorrelations, into padToLanes(length)
+    // doubles: each lane takes a stretch of the frame.
+    void (*segmentSamples)(const double* samples, std::int32_t length, double* segmented);
     // Estimates of what candidateRows and correlateRows would give for these steps, without
-    // the rows; see correlationEstimateBound.
-    void (*estimateCorrelations)(const double* steps, int count, const double* samples, std::int32_t length,
+    // the rows, from the segmented samples; see correlationEstimateBound.
+    void (*estimateCorrelations)(const double* steps, int count, const double* segmented, std::int32_t length,
                                  double* re, double* im);
 };
 

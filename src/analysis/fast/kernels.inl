@@ -376,98 +376,124 @@ void levelEstimate(const double* amplitudes, const double* steps, const double* 
     Lanes::store(sums, sum);
 }
 
-// The estimate of one vector of candidates (see estimateCorrelations): every
-// kCorrelationReseed samples an exact sine and cosine of the running angle and of the angle
-// one step on (by a rotation); from there the three-term recurrence y(n+1) = 2 cos(step) y(n)
-// - y(n-1) carries both, two multiplications a sample instead of a rotation's four.
-template <typename L>
-struct EstimateChain {
-    using W = typename L::V;
-    W step, wc, ws, twice, angle, sumCos, sumSin, cs, sn, nextCos, nextSin;
+// The correlation estimate's layout: lane p takes the stretch of the frame from p x span on,
+// one sample a vector, so that one load feeds every lane's recurrence.
+std::int32_t segmentSpan(std::int32_t length) { return (length + kLanes - 1) / kLanes; }
 
-    void begin(const double* steps, int count)
-    {
-        double laneSteps[L::kCount] = {};
-        for (int k = 0; k < count && k < L::kCount; ++k)
-            laneSteps[k] = steps[k];
-        step = L::load(laneSteps);
-        L::sinCos(step, ws, wc);
-        twice = L::add(wc, wc);
-        angle = L::broadcast(0.0);
-        sumCos = L::broadcast(0.0);
-        sumSin = L::broadcast(0.0);
-    }
-    void restart()
-    {
-        L::sinCos(angle, sn, cs);
-        nextCos = L::sub(L::mul(cs, wc), L::mul(sn, ws));
-        nextSin = L::add(L::mul(sn, wc), L::mul(cs, ws));
-    }
-    void take(double sample)
-    {
-        const W x = L::broadcast(sample);
-        sumCos = L::mulAdd(cs, x, sumCos);
-        sumSin = L::mulAdd(sn, x, sumSin);
-        angle = L::add(angle, step);
-        const W c = L::sub(L::mul(twice, nextCos), cs);
-        const W s = L::sub(L::mul(twice, nextSin), sn);
-        cs = nextCos;
-        sn = nextSin;
-        nextCos = c;
-        nextSin = s;
-    }
-    void end(int count, double* re, double* im) const
-    {
-        double laneRe[L::kCount];
-        double laneIm[L::kCount];
-        L::store(laneRe, sumCos);
-        L::store(laneIm, sumSin);
-        for (int k = 0; k < count && k < L::kCount; ++k) {
-            re[k] = laneRe[k];
-            im[k] = laneIm[k];
+void segmentSamples(const double* samples, std::int32_t length, double* segmented)
+{
+    const std::int32_t span = segmentSpan(length);
+    for (int p = 0; p < kLanes; ++p) {
+        for (std::int32_t i = 0; i < span; ++i) {
+            const std::int32_t n = p * span + i;
+            segmented[i * kLanes + p] = n < length ? samples[n] : 0.0; // past the frame: zeros add nothing
         }
     }
-};
+}
 
-// K vectors side by side, so that their recurrences, each a chain, overlap: `count`
-// candidates, the last vector's lanes past them idle.
+// K candidates' resonators side by side over every lane's stretch: s(n) = x(n) + c s(n-1)
+// - s(n-2), one multiply-add and one subtraction a sample. The chains are independent, so
+// their latencies overlap; K is chosen so that states, coefficients and the sample stay in
+// registers.
 template <int K>
-void estimateSideBySide(const double* steps, int count, const double* samples, std::int32_t length, double* re,
-                        double* im)
+void resonate(const V* coefficients, const double* segmented, std::int32_t span, V* last, V* beforeLast)
 {
-    EstimateChain<Lanes> vectors[K];
-    for (int v = 0; v < K; ++v)
-        vectors[v].begin(steps + v * kLanes, count - v * kLanes);
-    for (std::int32_t start = 0; start < length; start += kCorrelationReseed) {
-        const std::int32_t end = length - start < kCorrelationReseed ? length : start + kCorrelationReseed;
-        for (int v = 0; v < K; ++v)
-            vectors[v].restart();
-        for (std::int32_t n = start; n < end; ++n)
-            for (int v = 0; v < K; ++v)
-                vectors[v].take(samples[n]);
+    V s1[K];
+    V s2[K];
+    for (int k = 0; k < K; ++k) {
+        s1[k] = Lanes::broadcast(0.0);
+        s2[k] = Lanes::broadcast(0.0);
     }
-    for (int v = 0; v < K; ++v)
-        vectors[v].end(count - v * kLanes, re + v * kLanes, im + v * kLanes);
+    // Two samples a round, the states swapping roles, so that no state is ever copied.
+    std::int32_t i = 0;
+    for (; i + 2 <= span; i += 2) {
+        const V x0 = Lanes::load(segmented + static_cast<std::ptrdiff_t>(i) * kLanes);
+        for (int k = 0; k < K; ++k)
+            s2[k] = Lanes::mulAdd(coefficients[k], s1[k], Lanes::sub(x0, s2[k]));
+        const V x1 = Lanes::load(segmented + static_cast<std::ptrdiff_t>(i + 1) * kLanes);
+        for (int k = 0; k < K; ++k)
+            s1[k] = Lanes::mulAdd(coefficients[k], s2[k], Lanes::sub(x1, s1[k]));
+    }
+    if (i < span) {
+        const V x = Lanes::load(segmented + static_cast<std::ptrdiff_t>(i) * kLanes);
+        for (int k = 0; k < K; ++k) {
+            last[k] = Lanes::mulAdd(coefficients[k], s1[k], Lanes::sub(x, s2[k]));
+            beforeLast[k] = s1[k];
+        }
+        return;
+    }
+    for (int k = 0; k < K; ++k) {
+        last[k] = s1[k];
+        beforeLast[k] = s2[k];
+    }
+}
+
+// Candidates run side by side: two states and a coefficient each, and the sample, in registers.
+constexpr int kResonatorGroup =
+    (Lanes::kRegisters - 1) / 3 < kMaxLevelCandidates ? (Lanes::kRegisters - 1) / 3 : kMaxLevelCandidates;
+
+template <int K>
+void resonateUpTo(int count, const V* coefficients, const double* segmented, std::int32_t span, V* last,
+                  V* beforeLast)
+{
+    if constexpr (K > 1) {
+        if (count < K)
+            return resonateUpTo<K - 1>(count, coefficients, segmented, span, last, beforeLast);
+    }
+    resonate<K>(coefficients, segmented, span, last, beforeLast);
+}
+
+double laneTotal(V v)
+{
+    double lanes[kLanes];
+    Lanes::store(lanes, v);
+    double total = 0;
+    for (int p = 0; p < kLanes; ++p)
+        total += lanes[p];
+    return total;
 }
 
 // Estimates of the correlation sums correlateRows would give for the rows of `count` (at
-// most nine) angle steps, without the rows: lanes take candidates. correlationEstimateBound
-// says how far the sums can be off. (A ninth candidate on a lane of its own beside one full
-// vector was tried: its lone recurrence, a chain of its own, made the whole slower.)
-void estimateCorrelations(const double* steps, int count, const double* samples, std::int32_t length, double* re,
+// most nine) angle steps, without the rows, from the frame as segmentSamples lays it out.
+// Each lane runs a resonator (Goertzel's recurrence) over its stretch of the frame with the
+// coefficient 2 cos(step); its last two states s1, s2 give the stretch's sum of x(n) e^(i
+// (A - step (L - n))), L its last sample and A that sample's angle, as (s1 - cos(step) s2 -
+// i sin(step) s2) turned by e^(i A). The stretches' sums then add up to the frame's.
+// correlationEstimateBound says how far the sums can be off and why.
+void estimateCorrelations(const double* steps, int count, const double* segmented, std::int32_t length, double* re,
                           double* im)
 {
-    // Up to three vectors at a time: enough to overlap the chains, few enough for the registers.
-    for (int first = 0; first < count; first += 3 * kLanes) {
-        const int part = count - first < 3 * kLanes ? count - first : 3 * kLanes;
-        switch ((part + kLanes - 1) / kLanes) {
-        case 1: estimateSideBySide<1>(steps + first, part, samples, length, re + first, im + first); break;
-        case 2: estimateSideBySide<2>(steps + first, part, samples, length, re + first, im + first); break;
-        default: estimateSideBySide<3>(steps + first, part, samples, length, re + first, im + first); break;
+    const std::int32_t span = segmentSpan(length);
+    double stepSines[kMaxLevelCandidates];
+    double stepCosines[kMaxLevelCandidates];
+    sinCosArray(steps, count, stepSines, stepCosines);
+    double lastIndex[kLanes];
+    for (int p = 0; p < kLanes; ++p)
+        lastIndex[p] = static_cast<double>((p + 1) * span - 1);
+    const V lastIndices = Lanes::load(lastIndex);
+
+    for (int first = 0; first < count; first += kResonatorGroup) {
+        const int part = count - first < kResonatorGroup ? count - first : kResonatorGroup;
+        V coefficients[kResonatorGroup];
+        V last[kResonatorGroup];
+        V beforeLast[kResonatorGroup];
+        for (int k = 0; k < part; ++k)
+            coefficients[k] = Lanes::broadcast(stepCosines[first + k] + stepCosines[first + k]);
+        resonateUpTo<kResonatorGroup>(part, coefficients, segmented, span, last, beforeLast);
+        for (int k = 0; k < part; ++k) {
+            const int c = first + k;
+            V angleSines;
+            V angleCosines;
+            Lanes::sinCos(Lanes::mul(lastIndices, Lanes::broadcast(steps[c])), angleSines, angleCosines);
+            const V yr = Lanes::sub(last[k], Lanes::mul(Lanes::broadcast(stepCosines[c]), beforeLast[k]));
+            const V yi = Lanes::mul(Lanes::broadcast(stepSines[c]), beforeLast[k]); // minus the imaginary part
+            re[c] = laneTotal(Lanes::add(Lanes::mul(angleCosines, yr), Lanes::mul(angleSines, yi)));
+            im[c] = laneTotal(Lanes::sub(Lanes::mul(angleSines, yr), Lanes::mul(angleCosines, yi)));
         }
     }
 }
 
 extern const KernelSet kKernels = {
-    kWidth, sinCosArray, sineArray, candidateRows, correlateRows, synthesize, levelSums, levelEstimate, kLanes, coarseSums, estimateCorrelations,
+    kWidth,     sinCosArray, sineArray,      candidateRows,         correlateRows,  synthesize, levelSums,
+    levelEstimate, kLanes,   coarseSums,     segmentSamples,        estimateCorrelations,
 };

@@ -9,6 +9,8 @@ namespace quillwave::fast::avx2 {
 
 struct Lanes {
     static constexpr int kCount = 4;
+    // Vector registers the width has: kernels size their side-by-side work by it.
+    static constexpr int kRegisters = 16;
     using V = __m256d;
 
     static V load(const double* p) { return _mm256_loadu_pd(p); }

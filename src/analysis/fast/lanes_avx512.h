@@ -9,6 +9,8 @@ namespace quillwave::fast::avx512 {
 
 struct Lanes {
     static constexpr int kCount = 8;
+    // Vector registers the width has: kernels size their side-by-side work by it.
+    static constexpr int kRegisters = 32;
     using V = __m512d;
 
     static V load(const double* p) { return _mm512_loadu_pd(p); }

@@ -12,6 +12,8 @@ namespace quillwave::fast::scalar {
 
 struct Lanes {
     static constexpr int kCount = 1;
+    // Vector registers the width has: kernels size their side-by-side work by it.
+    static constexpr int kRegisters = 16;
     using V = double;
 
     static V load(const double* p) { return *p; }
