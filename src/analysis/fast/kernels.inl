@@ -296,7 +296,25 @@ void coarseSumsWith(const CoarseSumsInput& input, const std::int16_t* const* fra
                 r[f] = WordLanes::zero();
                 q[f] = WordLanes::zero();
             }
-            for (std::int32_t i = 0; i < length; i += WordLanes::kCount) {
+            // Two vectors a round: a kept high half lies in -16384 .. 16383, so two of them add
+            // up within 16 bits, and one widening serves both.
+            constexpr std::int32_t kWords = WordLanes::kCount;
+            std::int32_t i = 0;
+            for (; i + 2 * kWords <= length; i += 2 * kWords) {
+                const I cv0 = WordLanes::load(cosines + i);
+                const I sv0 = WordLanes::load(sines + i);
+                const I cv1 = WordLanes::load(cosines + i + kWords);
+                const I sv1 = WordLanes::load(sines + i + kWords);
+                for (int f = 0; f < frameCount; ++f) {
+                    const I x0 = WordLanes::load(frames[f] + i);
+                    const I x1 = WordLanes::load(frames[f] + i + kWords);
+                    r[f] = WordLanes::add(r[f], WordLanes::widenPairs(WordLanes::addWords(
+                                                    WordLanes::mulHigh(x0, cv0), WordLanes::mulHigh(x1, cv1))));
+                    q[f] = WordLanes::add(q[f], WordLanes::widenPairs(WordLanes::addWords(
+                                                    WordLanes::mulHigh(x0, sv0), WordLanes::mulHigh(x1, sv1))));
+                }
+            }
+            if (i < length) {
                 const I cv = WordLanes::load(cosines + i);
                 const I sv = WordLanes::load(sines + i);
                 for (int f = 0; f < frameCount; ++f) {

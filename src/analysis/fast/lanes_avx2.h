@@ -64,6 +64,8 @@ struct WordLanes {
     static I load(const std::int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     // floor(a x b / 65536) per 16-bit lane: the arithmetic shift of the exact product.
     static I mulHigh(I a, I b) { return _mm256_mulhi_epi16(a, b); }
+    // 16-bit lanes added, wrapping (callers keep the sums in range).
+    static I addWords(I a, I b) { return _mm256_add_epi16(a, b); }
     // Adjacent 16-bit lanes summed into 32-bit lanes.
     static I widenPairs(I a) { return _mm256_madd_epi16(a, _mm256_set1_epi16(1)); }
     static I add(I a, I b) { return _mm256_add_epi32(a, b); }
