@@ -45,6 +45,9 @@ struct KernelSet {
     // The trig primitive over arrays (sinCos and sine of analysis/trig.h).
     void (*sinCos)(const double* angles, std::int32_t count, double* sines, double* cosines);
     void (*sine)(const double* angles, std::int32_t count, double* sines);
+    // The angles angle, angle + step, ... carried by addition as the reference carries them
+    // (the same bits), `count` of them; returns the next one.
+    double (*runningAngles)(double angle, double step, std::int32_t count, double* out);
 
     // For each of `count` (at most nine) angle steps, the row of (cos, sin) pairs of the angles
     // 0, step, step + step, ... (carried by addition), `length` of them; rows hold

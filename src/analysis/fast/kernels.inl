@@ -215,6 +215,68 @@ void correlateRows(const double* const* rows, int count, const double* samples, 
     }
 }
 
+// The running angles angle, angle + step, ... carried by addition, each sum rounded: `count`
+// of them into out, the one after them returned. The same bits as the chain of additions,
+// without its latency. While an angle stays within one binade [2^e, 2^(e+1)), its
+// representable neighbours are the multiples of u = 2^(e-52), and it is one of them itself;
+// so adding step and rounding to nearest adds the same multiple of u every time: step rounded
+// to a multiple of u, w_u. A run of such steps gives angle + k w_u, every one exact (a
+// multiple of u below 2^(e+1)). Only the step that leaves the binade, a step from zero, and a
+// step exactly halfway between two multiples (where the tie would go by the angle's last
+// bit) are added one at a time as the chain adds them.
+double runningAngles(double angle, double step, std::int32_t count, double* out)
+{
+    std::int32_t n = 0;
+    while (n < count) {
+        int exponent = 0;
+        __builtin_frexp(angle, &exponent); // angle in [2^(exponent-1), 2^exponent)
+        const double ceiling = __builtin_ldexp(1.0, exponent);
+        const double unit = __builtin_ldexp(1.0, exponent - 53);
+        const double units = step / unit; // exact: a power of two
+        const double whole = __builtin_floor(units);
+        if (!(angle > 0) || !(step > 0) || units - whole == 0.5 || !(units < 0x1p52)) {
+            out[n++] = angle;
+            angle = angle + step;
+            continue;
+        }
+        const double stepUnits = __builtin_nearbyint(units) * unit;
+        // The step from x is w_u while x + step stays below the ceiling: ceiling - x is exact.
+        const auto inBinade = [&](double k) { return ceiling - (angle + k * stepUnits) > step; };
+        const std::int32_t left = count - n;
+        double runs = stepUnits > 0 ? __builtin_floor((ceiling - angle - step) / stepUnits) + 1 : left;
+        runs = runs < 0 ? 0 : (runs > left ? left : runs);
+        while (runs > 0 && !inBinade(runs - 1))
+            runs -= 1;
+        while (runs < left && inBinade(runs))
+            runs += 1;
+        // Angles k = 0 .. runs: each of the first `runs` steps stays in the binade.
+        const auto k = static_cast<std::int32_t>(runs);
+        const std::int32_t written = k + 1 < left ? k + 1 : left;
+        std::int32_t i = 0;
+        if constexpr (kLanes > 1) {
+            double first[kLanes];
+            for (int l = 0; l < kLanes; ++l)
+                first[l] = l;
+            V offsets = Lanes::load(first);
+            const V lanes = Lanes::broadcast(kLanes);
+            const V base = Lanes::broadcast(angle);
+            const V stepVector = Lanes::broadcast(stepUnits);
+            for (; i + kLanes <= written; i += kLanes) {
+                Lanes::store(out + n + i, Lanes::add(base, Lanes::mul(offsets, stepVector)));
+                offsets = Lanes::add(offsets, lanes);
+            }
+        }
+        for (; i < written; ++i)
+            out[n + i] = angle + i * stepUnits;
+        n += written;
+        if (written == k + 1)
+            angle = (angle + runs * stepUnits) + step; // the step out of the binade, as the chain adds it
+        else
+            angle = angle + written * stepUnits; // still within the run
+    }
+    return angle;
+}
+
 void synthesize(std::int32_t* samples, std::int32_t length, double amplitude, double step, double angle, bool add)
 {
     double block[kBlock];
@@ -224,10 +286,7 @@ void synthesize(std::int32_t* samples, std::int32_t length, double amplitude, do
         const std::int32_t n = rest < kBlock ? rest : kBlock;
         const std::int32_t whole = n / kLanes * kLanes;
         const std::int32_t padded = (n + kLanes - 1) / kLanes * kLanes;
-        for (std::int32_t i = 0; i < padded; ++i) {
-            block[i] = angle;
-            angle = angle + step;
-        }
+        angle = runningAngles(angle, step, padded, block);
         std::int32_t* out = samples + first;
         std::int32_t i = 0;
         for (; i < whole; i += kLanes) {
@@ -512,6 +571,6 @@ void estimateCorrelations(const double* steps, int count, const double* segmente
 }
 
 extern const KernelSet kKernels = {
-    kWidth,     sinCosArray, sineArray,      candidateRows,         correlateRows,  synthesize, levelSums,
+    kWidth,     sinCosArray, sineArray,      runningAngles, candidateRows,         correlateRows,  synthesize, levelSums,
     levelEstimate, kLanes,   coarseSums,     segmentSamples,        estimateCorrelations,
 };
