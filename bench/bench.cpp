@@ -221,9 +221,10 @@ int main(int argc, char** argv)
                     "exactly; %lld phases of last winners left open\n",
                     static_cast<long long>(reuse.measured), percent(reuse.estimated, reuse.measured),
                     static_cast<long long>(reuse.undecided), static_cast<long long>(reuse.winners));
-        std::printf("  syntheses: %lld done, %lld silent ones skipped; frame searches: %lld run, %lld skipped "
-                    "(samples unchanged since the last pass)\n",
-                    static_cast<long long>(reuse.syntheses), static_cast<long long>(reuse.skippedSyntheses),
+        std::printf("  syntheses: %lld done (%lld vectors of sines left open by the estimate), %lld silent ones "
+                    "skipped; frame searches: %lld run, %lld skipped (samples unchanged since the last pass)\n",
+                    static_cast<long long>(reuse.syntheses), static_cast<long long>(reuse.exactSineVectors),
+                    static_cast<long long>(reuse.skippedSyntheses),
                     static_cast<long long>(reuse.searches), static_cast<long long>(reuse.skippedSearches));
         std::printf("  levels: %lld settled by the bounded estimate, %lld computed in full, %lld silent\n",
                     static_cast<long long>(levels.estimated), static_cast<long long>(levels.computed),
@@ -251,7 +252,8 @@ int main(int argc, char** argv)
             } reuses[] = {{"correlation estimates", &Shortcuts::estimateCorrelations},
                           {"skipping silent syntheses", &Shortcuts::skipSilentSyntheses},
                           {"skipping unchanged searches", &Shortcuts::skipUnchangedSearches},
-                          {"bounded level estimates", &Shortcuts::estimateLevels}};
+                          {"bounded level estimates", &Shortcuts::estimateLevels},
+                          {"synthesis sine estimates", &Shortcuts::estimateSyntheses}};
             for (const auto& reuse : reuses) {
                 Shortcuts options;
                 options.*reuse.flag = false;

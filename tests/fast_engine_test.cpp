@@ -198,10 +198,11 @@ TEST(FastEngineReuse, EveryShortcutIsExact)
     const FrameGeometry geometry = makeFrameGeometry(44100, 60, false, static_cast<std::int32_t>(samples.size()));
     FastEngine fast(2);
     const EngineOutput expected = runEngine(fast, geometry, 4, samples);
-    for (int off = 0; off < 4; ++off) {
+    for (int off = 0; off < 5; ++off) {
         Shortcuts shortcuts;
         bool* switches[] = {&shortcuts.estimateCorrelations, &shortcuts.skipSilentSyntheses,
-                            &shortcuts.skipUnchangedSearches, &shortcuts.estimateLevels};
+                            &shortcuts.skipUnchangedSearches, &shortcuts.estimateLevels,
+                            &shortcuts.estimateSyntheses};
         *switches[off] = false;
         fast.setShortcuts(shortcuts);
         EXPECT_EQ(firstDifference(expected, runEngine(fast, geometry, 4, samples)), "") << "shortcut " << off << " off";

@@ -10,7 +10,9 @@
 #include "analysis/frequency_grid.h"
 #include "analysis/fast/estimate_bounds.h"
 #include "analysis/fast/voice_levels.h"
+#include "analysis/fixed_point.h"
 #include "analysis/level_pass.h"
+#include "analysis/trig.h"
 
 namespace quillwave {
 namespace {
@@ -113,6 +115,53 @@ TEST(CorrelationEstimate, LeavesOpenWhatTheBoxDoesNotDecide)
     // Amplitude 1000.5 settles with a bound of a sum unit; exactly 1000 never does.
     EXPECT_EQ(settledAmplitude(735.0 * 1000.5 / 2, 0.0, 1.0, 735), 1000);
     EXPECT_EQ(settledAmplitude(735.0 * 1000 / 2, 0.0, 1e-6, 735), -1);
+}
+
+// The synthesis with estimated sines writes the reference's integers: for components of
+// every loudness (full 32-bit amplitudes too), frequency and start phase, at every frame
+// length; and a component that starts at a twelfth of a turn and moves half a turn a sample,
+// its sines all within rounding of +-1/2, with an even amplitude: its products land within
+// rounding of whole numbers, and the primitive must decide them.
+TEST(SynthesisEstimate, WritesTheReferencesIntegersAndLeavesTiesToThePrimitive)
+{
+    struct Part {
+        double amplitude;
+        double step;
+        double angle;
+    };
+    std::vector<Part> parts{{1048576.0, 6.2831853071796 / 2, 6.2831853071796 / 12}, {2147483647.0, 0.0078, 6.2831853071796 * 65535 / 65536}};
+    std::uint32_t x = 31;
+    const auto next = [&x] {
+        x = x * 1664525u + 1013904223u;
+        return x >> 8;
+    };
+    for (int i = 0; i < 30; ++i)
+        parts.push_back({static_cast<double>(next() % 8388608), candidateStep(55.0 + next() % 7945, 44100),
+                         (next() % 65536) * 6.2831853071796 / 65536});
+    for (const std::int32_t m : {735, 2205, 3200}) {
+        for (const Part& part : parts) {
+            std::vector<std::int32_t> expected(static_cast<std::size_t>(m));
+            for (std::int32_t n = 0; n < m; ++n)
+                expected[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(next()) >> 8;
+            const std::vector<std::int32_t> start = expected;
+            double angle = part.angle;
+            for (std::int32_t n = 0; n < m; ++n) {
+                expected[static_cast<std::size_t>(n)] =
+                    wrappingSubtract(expected[static_cast<std::size_t>(n)], truncToInt32(sine(angle) * part.amplitude));
+                angle = angle + part.step;
+            }
+            for (const SimdWidth width : availableSimdWidths()) {
+                std::vector<std::int32_t> samples = start;
+                const std::int32_t exact =
+                    kernelsFor(width).synthesize(samples.data(), m, part.amplitude, part.step, part.angle, false, true);
+                ASSERT_EQ(samples, expected) << simdWidthName(width) << ", m " << m << ", amplitude " << part.amplitude;
+                if (part.step == 6.2831853071796 / 2)
+                    EXPECT_GT(exact, 0) << simdWidthName(width) << ": products on whole numbers";
+                else if (part.amplitude < 0x1p24)
+                    EXPECT_LT(exact, 2) << simdWidthName(width) << ": the estimate settles nearly every sample";
+            }
+        }
+    }
 }
 
 TEST(LevelEstimate, StaysWithinItsBoundOfTheExactSumAtEveryWidth)

@@ -71,6 +71,28 @@ double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, do
     return 2 * absoluteSum * (reference + angles + recurrence + output + rotation) * 1.01 + 1e-9;
 }
 
+double synthesisSineBound(double largestAngle, double step, std::int32_t block, int lanes)
+{
+    // The estimate of sin(t) for a running angle t is s + c d: (s, c) the rotation's sine and
+    // cosine of its own angle M = t0 + k D (t0 the block's first angle in this lane, D =
+    // fl(lanes x step), k the rotations so far), and d the computed t - t0 - k D.
+    const double rotations = static_cast<double>(block) / lanes;
+    // (s, c) against the true sine and cosine of M: the start's and each rotation's error.
+    const double rotation = rotationError(rotations);
+    // The true d: t - t0 is k x lanes steps of the chain, each rounded by half an ulp of the
+    // largest angle, and k D is off from k x lanes x step by k roundings of D.
+    const double span = block * step * 1.01; // at most this far from t0 within a block
+    const double drift = block * kRounding * largestAngle * 1.01 + rotations * kRounding * lanes * step;
+    // The computed d: t - t0 and k D each round once, on values at most the span, then d.
+    const double driftError = 2 * kRounding * span + kRounding * drift;
+    // sin(M + d) = sin M cos d + cos M sin d, so s + c d leaves out at most d^2 (for |d| < 1);
+    // the errors of s and c, of d, and the multiply-add's rounding add to it.
+    const double estimate = rotation * (1 + drift) + driftError + drift * drift + 2 * kRounding * (1 + drift);
+    // Against the primitive's sine rather than the true one; doubled, for whatever this
+    // reckoning has missed.
+    return 2 * (estimate + kPrimitiveError);
+}
+
 std::int32_t settledAmplitude(double re, double im, double bound, std::int32_t frameLength)
 {
     // The amplitude grows with |re| and |im|, in floating point too (every operation rounds

@@ -22,6 +22,11 @@ std::int32_t settledAmplitude(double re, double im, double bound, std::int32_t f
 // (re, im), or -1 when they do not all give the same.
 std::int32_t settledPhase(double re, double im, double bound);
 
+// How far a sine the synthesis estimates (KernelSet::synthesize) can lie from the primitive's:
+// angles up to `largestAngle`, carried by `step`, in blocks of `block` samples restarted from
+// the primitive, whose vectors of `lanes` lanes are each one rotation on from the last.
+double synthesisSineBound(double largestAngle, double step, std::int32_t block, int lanes);
+
 // How far the level estimate's sum for one voice (KernelSet::levelEstimate) can lie from
 // the exact sum (KernelSet::levelSums, the reference's arithmetic): the estimated sines' error
 // against the primitive's over every sample, weighted by the amplitudes, plus what rounding

@@ -122,8 +122,10 @@ void FastEngine::synthesizeVoice(const FrameGeometry& geometry, const ComponentS
                                       continue;
                                   }
                                   const SynthesisAngles angles = subtractionAngles(c, geometry.sampleRate);
-                                  kernels_->synthesize(residual + start, geometry.frameLength, c.amplitude,
-                                                       angles.step, angles.start, add);
+                                  w.searcher.counts.exactSineVectors +=
+                                      kernels_->synthesize(residual + start, geometry.frameLength, c.amplitude,
+                                                           angles.step, angles.start, add,
+                                                           job_.shortcuts.estimateSyntheses);
                                   ++w.searcher.counts.syntheses;
                               }
                           }

@@ -17,6 +17,7 @@ struct Shortcuts {
     bool skipSilentSyntheses = true;   // zero-amplitude components never synthesised
     bool skipUnchangedSearches = true; // a frame whose samples have not changed keeps its result
     bool estimateLevels = true;        // a level settled by a bounded estimate, else computed
+    bool estimateSyntheses = true;     // synthesised samples settled by bounded sine estimates
 };
 
 // What every worker of the fast engine reads during a job; fixed before the passes start.

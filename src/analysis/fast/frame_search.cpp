@@ -17,6 +17,7 @@ ReuseCounts& ReuseCounts::operator+=(const ReuseCounts& o)
     computedRows += o.computedRows;
     skippedSyntheses += o.skippedSyntheses;
     syntheses += o.syntheses;
+    exactSineVectors += o.exactSineVectors;
     searches += o.searches;
     skippedSearches += o.skippedSearches;
     return *this;
@@ -153,7 +154,8 @@ void FrameSearcher::searchFrame(const FastJob& job, std::int32_t* residual, std:
         // A silent component changes nothing: no synthesis, and the samples stay as they are.
         if (found.amplitude != 0 || !job.shortcuts.skipSilentSyntheses) {
             const SynthesisAngles angles = subtractionAngles(found, job.sampleRate);
-            job.kernels->synthesize(residual + start, m, found.amplitude, angles.step, angles.start, false);
+            counts.exactSineVectors += job.kernels->synthesize(residual + start, m, found.amplitude, angles.step,
+                                                               angles.start, false, job.shortcuts.estimateSyntheses);
             loadSamples(residual, start, m);
             ++counts.syntheses;
         } else {

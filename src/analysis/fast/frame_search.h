@@ -16,6 +16,7 @@ struct ReuseCounts {
     std::int64_t computedRows = 0;     // measured exactly with rows (estimates switched off)
     std::int64_t skippedSyntheses = 0; // zero-amplitude components not synthesised
     std::int64_t syntheses = 0;        // components synthesised
+    std::int64_t exactSineVectors = 0; // vectors of synthesised samples the sine estimate left open
     std::int64_t searches = 0;         // frame searches run
     std::int64_t skippedSearches = 0;  // frame searches whose samples had not changed
 

@@ -277,39 +277,82 @@ double runningAngles(double angle, double step, std::int32_t count, double* out)
     return angle;
 }
 
-void synthesize(std::int32_t* samples, std::int32_t length, double amplitude, double step, double angle, bool add)
+// samples -= trunc(sine(angle) x amplitude) (+= when `add`) for the running angles. With
+// `estimate`, each vector's sines come from a rotation carried from the primitive's exact
+// sine and cosine of the block's first angles, corrected to first order by how far each
+// running angle lies from the rotation's (known exactly: the angles are the reference's);
+// where every sine within synthesisSineBound of the estimate gives the same integer, that is
+// the reference's integer too (the product and the cut are monotonic), and elsewhere the
+// primitive decides. Returns the vectors the primitive decided.
+std::int32_t synthesize(std::int32_t* samples, std::int32_t length, double amplitude, double step, double angle,
+                        bool add, bool estimate)
 {
     double block[kBlock];
+    double values[kBlock];
     const V a = Lanes::broadcast(amplitude);
+    const double delta = kLanes * step; // the rotation from one vector to the next
+    V rotateSin;
+    V rotateCos;
+    Lanes::sinCos(Lanes::broadcast(delta), rotateSin, rotateCos);
+    const V bound =
+        Lanes::broadcast(synthesisSineBound(angle + (length + kLanes) * step * 1.01 + 1, step, kBlock, kLanes));
+    std::int32_t exact = 0;
     for (std::int32_t first = 0; first < length; first += kBlock) {
         const std::int32_t rest = length - first;
         const std::int32_t n = rest < kBlock ? rest : kBlock;
-        const std::int32_t whole = n / kLanes * kLanes;
         const std::int32_t padded = (n + kLanes - 1) / kLanes * kLanes;
         angle = runningAngles(angle, step, padded, block);
+        if (estimate) {
+            const V anchor = Lanes::load(block);
+            V sn;
+            V cs;
+            Lanes::sinCos(anchor, sn, cs);
+            for (std::int32_t i = 0, k = 0; i < padded; i += kLanes, ++k) {
+                if (k > 0) {
+                    const V c = Lanes::sub(Lanes::mul(cs, rotateCos), Lanes::mul(sn, rotateSin));
+                    sn = Lanes::add(Lanes::mul(sn, rotateCos), Lanes::mul(cs, rotateSin));
+                    cs = c;
+                }
+                const V angles = Lanes::load(block + i);
+                const V drift = Lanes::sub(Lanes::sub(angles, anchor), Lanes::broadcast(k * delta));
+                const V sine = Lanes::mulAdd(cs, drift, sn);
+                const V low = Lanes::mul(Lanes::sub(sine, bound), a);
+                const V high = Lanes::mul(Lanes::add(sine, bound), a);
+                if (Lanes::sameTruncations(low, high)) {
+                    Lanes::store(values + i, low);
+                } else {
+                    Lanes::store(values + i, Lanes::mul(Lanes::sine(angles), a));
+                    ++exact;
+                }
+            }
+        } else {
+            for (std::int32_t i = 0; i < padded; i += kLanes)
+                Lanes::store(values + i, Lanes::mul(Lanes::sine(Lanes::load(block + i)), a));
+            exact += padded / kLanes;
+        }
         std::int32_t* out = samples + first;
+        const std::int32_t whole = n / kLanes * kLanes;
         std::int32_t i = 0;
         for (; i < whole; i += kLanes) {
-            const V value = Lanes::mul(Lanes::sine(Lanes::load(block + i)), a);
             if (add)
-                Lanes::addInts(out + i, value);
+                Lanes::addInts(out + i, Lanes::load(values + i));
             else
-                Lanes::subtractInts(out + i, value);
+                Lanes::subtractInts(out + i, Lanes::load(values + i));
         }
         if (i < n) {
             // The last part vector works on a copy, so nothing past the frame is touched.
             std::int32_t tail[kLanes] = {};
             for (std::int32_t k = i; k < n; ++k)
                 tail[k - i] = out[k];
-            const V value = Lanes::mul(Lanes::sine(Lanes::load(block + i)), a);
             if (add)
-                Lanes::addInts(tail, value);
+                Lanes::addInts(tail, Lanes::load(values + i));
             else
-                Lanes::subtractInts(tail, value);
+                Lanes::subtractInts(tail, Lanes::load(values + i));
             for (std::int32_t k = i; k < n; ++k)
                 out[k] = tail[k - i];
         }
     }
+    return exact;
 }
 
 void levelSums(const double* amplitudes, const double* steps, double* angles, int slotCount,

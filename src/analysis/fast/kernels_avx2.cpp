@@ -1,4 +1,5 @@
 // The fast engine's kernels for AVX2. CMake gives this file its instruction set.
+#include "analysis/fast/estimate_bounds.h"
 #include "analysis/fast/kernel_set.h"
 #include "analysis/fast/lanes_avx2.h"
 

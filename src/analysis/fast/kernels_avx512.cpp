@@ -5,6 +5,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+#include "analysis/fast/estimate_bounds.h"
 #include "analysis/fast/kernel_set.h"
 #include "analysis/fast/lanes_avx512.h"
 

@@ -1,4 +1,5 @@
 // The fast engine's kernels for baseline x86-64, one lane. CMake gives this file its instruction set.
+#include "analysis/fast/estimate_bounds.h"
 #include "analysis/fast/kernel_set.h"
 #include "analysis/fast/lanes_scalar.h"
 

@@ -42,6 +42,13 @@ struct Lanes {
         _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(even, odd, 0x31));
     }
 
+    // Whether every lane of a and b cuts to the same 32-bit integer (as the subtraction cuts).
+    static bool sameTruncations(V a, V b)
+    {
+        const __m128i x = _mm256_cvttpd_epi32(a);
+        const __m128i y = _mm256_cvttpd_epi32(b);
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(x, y)) == 0xFFFF;
+    }
     static void subtractInts(std::int32_t* samples, V values)
     {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples));

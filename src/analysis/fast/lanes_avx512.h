@@ -42,6 +42,11 @@ struct Lanes {
         _mm512_storeu_pd(p + 8, _mm512_permutex2var_pd(cosines, high, sines));
     }
 
+    // Whether every lane of a and b cuts to the same 32-bit integer (as the subtraction cuts).
+    static bool sameTruncations(V a, V b)
+    {
+        return _mm256_cmpeq_epi32_mask(_mm512_cvttpd_epi32(a), _mm512_cvttpd_epi32(b)) == 0xFF;
+    }
     // samples[i] -= (or +=) values[i], wrapping.
     static void subtractInts(std::int32_t* samples, V values)
     {

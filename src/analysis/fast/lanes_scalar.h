@@ -41,6 +41,8 @@ struct Lanes {
         p[1] = sines;
     }
 
+    // Whether a and b cut to the same 32-bit integer (as the subtraction cuts).
+    static bool sameTruncations(V a, V b) { return truncToInt32(a) == truncToInt32(b); }
     static void subtractInts(std::int32_t* samples, V values) { *samples = wrappingSubtract(*samples, truncToInt32(values)); }
     static void addInts(std::int32_t* samples, V values)
     {
