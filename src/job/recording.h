@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillwave {
+
+// An input recording as the conversion hears it, for those who look at it or play it.
+struct Recording {
+    std::string message; // empty when read; else the conversion's own message for the file
+    int sampleRate = 0;
+    std::vector<std::int16_t> samples; // mixed to mono as the conversion mixes
+
+    double seconds() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0.0; }
+    // How many frames a conversion at this frame rate makes of it.
+    std::int32_t frameCountAt(int framesPerSecond) const;
+};
+
+// Reads a WAVE file through the conversion's reader and checks, so that it accepts and
+// refuses exactly what a conversion does, with the same messages.
+Recording readRecording(const std::string& path);
+
+} // namespace quillwave
