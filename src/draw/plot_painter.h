@@ -1,0 +1,46 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+#include "draw/spectrogram.h"
+#include "output/parameter_file_reader.h"
+
+namespace quillwave::draw {
+
+// What a plot shows: a recording's spectrogram and the voices of its parameter file.
+struct PlotScene {
+    const Spectrogram* spectrogram = nullptr;
+    const ParameterFile* parameters = nullptr;
+    double seconds = 0.0; // the recording's length
+    QString title;
+};
+
+// How it looks and speaks; the defaults are those of the command line's plot.
+struct PlotStyle {
+    QFont font;
+    QColor background = Qt::white;
+    QColor foreground = Qt::black;
+    QString timeAxis = QStringLiteral("time (s)");
+    QString frequencyAxis = QStringLiteral("frequency (Hz)");
+    QString voiceName = QStringLiteral("voice %1"); // %1: the voice number
+    qreal trackWidth = 2.0;
+};
+
+// Where the parts of a plot go within its bounds: the plot area in the middle, the axes'
+// labels around it, the voices' legend above and the dB scale to the right.
+struct PlotLayout {
+    PlotLayout(const QRectF& bounds, const QFont& font);
+
+    QRectF bounds;
+    QRectF area;
+    QRectF colourBar;
+};
+
+// Draws the whole plot of the scene from `first` to `last` seconds.
+void drawPlot(QPainter& painter, const PlotLayout& layout, const PlotScene& scene, double first, double last,
+              const PlotStyle& style);
+
+} // namespace quillwave::draw
