@@ -8,7 +8,7 @@ _quillwave_cli()
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            convert | dump | export | render)
+            convert | dump | export | render | plot)
                 command=${words[i]}
                 break
                 ;;
@@ -17,7 +17,7 @@ _quillwave_cli()
 
     case $command in
         "")
-            COMPREPLY=($(compgen -W 'convert dump export render -h --help -V --version' -- "$cur"))
+            COMPREPLY=($(compgen -W 'convert dump export render plot -h --help -V --version' -- "$cur"))
             ;;
         convert)
             case $prev in
@@ -102,6 +102,22 @@ _quillwave_cli()
                 return
             fi
             _filedir '@(dat|DAT)'
+            ;;
+        plot)
+            case $prev in
+                --width | --height)
+                    return
+                    ;;
+                -o | --output)
+                    _filedir '@(png|PNG|svg|SVG)'
+                    return
+                    ;;
+            esac
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W '--width --height -o --output -h --help' -- "$cur"))
+                return
+            fi
+            _filedir '@(wav|WAV|dat|DAT)'
             ;;
     esac
 } &&

@@ -1,5 +1,7 @@
 #include "cli/dat_commands.h"
 
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -7,6 +9,8 @@
 #include "analysis/frame_geometry.h"
 #include "cli/option_checks.h"
 #include "cli/output_file.h"
+#include "draw/plot_file.h"
+#include "draw/plot_input.h"
 #include "output/parameter_file_reader.h"
 #include "preview/export.h"
 #include "preview/render.h"
@@ -22,6 +26,28 @@ std::optional<ParameterFile> readOrComplain(const std::string& path)
         return std::nullopt;
     }
     return std::move(read.file);
+}
+
+QString fileName(const std::string& path) { return QFileInfo(QString::fromStdString(path)).fileName(); }
+
+// Fonts and painting need a QGuiApplication. The plot shows nothing, so it asks for no
+// display: the offscreen platform works the same with or without one.
+void startOffscreenGui()
+{
+    static int argc = 3;
+    static char name[] = "quillwave-cli";
+    static char platformOption[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, platformOption, platform, nullptr};
+    if (QGuiApplication::instance() != nullptr)
+        return;
+    // The command's own lines are its only report; Qt's notes about the session
+    // (XDG_RUNTIME_DIR and the like) would read as faults of the plot.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::cerr << message.toStdString() << std::endl;
+    });
+    new QGuiApplication(argc, argv); // lives as long as the process
 }
 
 } // namespace
@@ -53,6 +79,16 @@ DatCommands::DatCommands(CLI::App& app)
     render_->add_option("--mute", mute_, "Voices to silence, as dump numbers them (e.g. 0,3)")
         ->delimiter(',')
         ->check(CLI::Range(0, kVoiceCount - 1));
+
+    plot_ = app.add_subcommand("plot", "Draw the input's spectrogram with the voices' tracks as PNG or SVG");
+    plot_->add_option("input", wavePath_, "WAVE file that was converted")->required();
+    plot_->add_option("file", datPath_, ".dat file converted from it")->required();
+    plot_->add_option("-o,--output", outputPath_, "Output file, .png or .svg (default: FILE with .png)")
+        ->check([](const std::string& path) {
+            return draw::plotFormatFor(path) ? std::string() : std::string("the plot is written as .png or .svg");
+        });
+    plot_->add_option("--width", width_, "Width in pixels")->check(CLI::Range(320, 8000))->capture_default_str();
+    plot_->add_option("--height", height_, "Height in pixels")->check(CLI::Range(240, 8000))->capture_default_str();
 }
 
 std::optional<int> DatCommands::run()
@@ -63,6 +99,8 @@ std::optional<int> DatCommands::run()
         return exportFile();
     if (*render_)
         return render();
+    if (*plot_)
+        return plot();
     return std::nullopt;
 }
 
@@ -126,6 +164,32 @@ int DatCommands::render() const
                      static_cast<double>(audio.limitedSamples) / audio.sampleRate,
                      -20.0 * std::log10(audio.smallestGain));
     return 0;
+}
+
+int DatCommands::plot() const
+{
+    const draw::PlotInput input = draw::loadPlotInput(wavePath_, datPath_);
+    if (!input.ok()) {
+        std::cerr << input.faultyPath << ": " << input.fault << std::endl;
+        return 1;
+    }
+    startOffscreenGui();
+    draw::PlotScene scene;
+    scene.spectrogram = &input.spectrogram;
+    scene.parameters = &input.parameters;
+    scene.seconds = input.seconds;
+    scene.title = fileName(wavePath_) + QStringLiteral(" / ") + fileName(datPath_);
+
+    const std::string output = outputPath_.empty() ? preview::besideParameterFile(datPath_, ".png") : outputPath_;
+    const QByteArray bytes =
+        draw::plotFile(scene, QSize(width_, height_), draw::plotFormatFor(output).value_or(draw::PlotFormat::Png));
+    if (bytes.isEmpty()) {
+        std::cerr << output << ": cannot draw a picture of " << width_ << " x " << height_ << " pixels" << std::endl;
+        return 1;
+    }
+    return writeOutputFile(output, bytes.constData(), static_cast<std::size_t>(bytes.size()), {wavePath_, datPath_})
+               ? 0
+               : 1;
 }
 
 } // namespace quillwave::cli

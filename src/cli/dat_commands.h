@@ -7,7 +7,7 @@
 
 namespace quillwave::cli {
 
-// The commands that read a parameter file: dump, export, render (and what builds on them). Each one
+// The commands that read a parameter file: dump, export, render, plot (and what builds on them). Each one
 // reads its .dat through the one parameter-file reader and refuses a bad file with one line.
 class DatCommands {
 public:
@@ -20,10 +20,13 @@ private:
     int dump() const;
     int exportFile() const;
     int render() const;
+    int plot() const;
 
     CLI::App* dump_ = nullptr;
     CLI::App* export_ = nullptr;
     CLI::App* render_ = nullptr;
+    CLI::App* plot_ = nullptr;
+    std::string wavePath_;
     std::string datPath_;
     std::string outputPath_;
     long first_ = 0;
@@ -33,6 +36,8 @@ private:
     std::string wave_ = "sine";
     bool stagger_ = false;
     std::vector<int> mute_;
+    int width_ = 1600;
+    int height_ = 800;
 };
 
 } // namespace quillwave::cli
