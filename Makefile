@@ -2,7 +2,7 @@
 #   make sample   installs what is missing, builds, converts the bundled sample
 #   make test     installs what is missing, builds and runs the whole test suite
 #   make bench    times the fast engine against the reference on generated 1 s and 10 s signals,
-#                 and render and export on a 600 s parameter file
+#                 render and export on a 600 s parameter file, and the plot of a 600 s input
 #   make package  builds build/quillwave_VERSION_ARCH.deb (install it with apt install ./build/...)
 # Hardening (make fuzz installs clang and its sanitizer runtimes with scripts/install-deps.sh --dev):
 #   make sanitize                builds build-asan and runs the whole suite under ASan + UBSan
@@ -39,6 +39,7 @@ test: build
 bench: build
 	$(BUILD)/bin/bench
 	$(BUILD)/bin/render_bench
+	$(BUILD)/bin/plot_bench
 
 package: build
 	cd $(BUILD) && cpack -G DEB

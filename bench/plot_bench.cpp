@@ -1,0 +1,141 @@
+// Times `quillwave-cli plot` on the longest accepted input (600 s at 48000 Hz) stage by
+// stage, in process, and prints the whole against its budget of 5 s. The baseline, measured
+// in the same run, is the spectrogram on one thread: its ratio shows what the parallel
+// columns bring on this machine.
+#include <QGuiApplication>
+#include <tbb/task_arena.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "analysis/frame_geometry.h"
+#include "analysis/frame_record.h"
+#include "draw/plot_file.h"
+#include "draw/plot_input.h"
+#include "job/recording.h"
+#include "output/parameter_file.h"
+#include "output/wave_writer.h"
+#include "platform/file_io.h"
+
+using namespace quillwave;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Wall time, and the processor time of all threads: on a shared machine the second shows
+// what the work costs when the wall clock also counts other programs' turns.
+struct Stopwatch {
+    Clock::time_point wall = Clock::now();
+    std::clock_t cpu = std::clock();
+    double seconds() const { return std::chrono::duration<double>(Clock::now() - wall).count(); }
+    double cpuSeconds() const { return double(std::clock() - cpu) / CLOCKS_PER_SEC; }
+};
+
+constexpr int kRate = 48000;
+constexpr int kSeconds = 600;
+
+// A gliding voice with harmonics, coming and going: the spectrogram has something to show.
+double pitchAt(double t) { return 180 + 60 * std::sin(2 * std::numbers::pi * 0.07 * t); }
+
+std::vector<std::int16_t> generateSignal()
+{
+    std::vector<std::int16_t> out(static_cast<std::size_t>(kSeconds) * kRate);
+    double phase = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / kRate;
+        phase += 2 * std::numbers::pi * pitchAt(t) / kRate;
+        double x = 0;
+        for (int h = 1; h <= 6; ++h)
+            x += std::sin(h * phase) / h;
+        out[i] = static_cast<std::int16_t>(6000 * x * std::max(0.0, std::sin(2 * std::numbers::pi * 0.5 * t)));
+    }
+    return out;
+}
+
+// The six voices on the six harmonics, as a conversion would roughly find them.
+void writeParameters(const std::string& path, std::int32_t frames)
+{
+    OutputRecords records;
+    for (std::int32_t f = 0; f < frames; ++f) {
+        const double t = (f + 0.5) / 60.0;
+        const double loudness = std::max(0.0, std::sin(2 * std::numbers::pi * 0.5 * t));
+        for (int v = 0; v < kVoiceCount; ++v)
+            records.setVoice(f, v, static_cast<std::int32_t>(1e6 * loudness / (v + 1)),
+                             static_cast<std::int32_t>(pitchAt(t) * (v + 1) * 10));
+    }
+    writeParameterFile(records, path, frames, 60);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> arguments(argv, argv + argc);
+    char platformOption[] = "-platform";
+    char platform[] = "offscreen";
+    arguments.insert(arguments.begin() + 1, {platformOption, platform});
+    int count = static_cast<int>(arguments.size());
+    QGuiApplication application(count, arguments.data());
+
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quillwave-plot-bench";
+    std::filesystem::create_directories(dir);
+    const std::string wave = (dir / "long.wav").string();
+    const std::string dat = (dir / "long.dat").string();
+    {
+        const std::vector<std::int16_t> samples = generateSignal();
+        const std::vector<std::uint8_t> bytes = encodeWave(samples, 1, kRate);
+        writeWholeFile(bytes.data(), bytes.size(), wave);
+        writeParameters(dat, frameCountFor(static_cast<std::int32_t>(samples.size()), kRate / 60));
+    }
+    std::printf("plot of %d s at %d Hz, %d cores\n", kSeconds, kRate, tbb::this_task_arena::max_concurrency());
+
+    // The command's stages as it runs them.
+    Stopwatch watch;
+    const draw::PlotInput input = draw::loadPlotInput(wave, dat);
+    const double loading = watch.seconds();
+    const double loadingCpu = watch.cpuSeconds();
+    if (!input.ok()) {
+        std::fprintf(stderr, "%s: %s\n", input.faultyPath.c_str(), input.fault.c_str());
+        return 1;
+    }
+    draw::PlotScene scene{&input.spectrogram, &input.parameters, input.seconds, QStringLiteral("long.wav")};
+    watch = {};
+    const QByteArray png = draw::plotFile(scene, QSize(1600, 800), draw::PlotFormat::Png);
+    const double drawing = watch.seconds();
+    const double drawingCpu = watch.cpuSeconds();
+    watch = {};
+    const QByteArray svg = draw::plotFile(scene, QSize(1600, 800), draw::PlotFormat::Svg);
+    const double drawingSvg = watch.seconds();
+
+    // Its parts: reading alone, the spectrogram in parallel and, the baseline, on one thread.
+    watch = {};
+    const Recording recording = readRecording(wave);
+    const double reading = watch.seconds();
+    watch = {};
+    const draw::Spectrogram parallel = draw::computeSpectrogram(recording.samples, recording.sampleRate);
+    const double spectrogram = watch.seconds();
+    watch = {};
+    tbb::task_arena one(1);
+    one.execute([&] { draw::computeSpectrogram(recording.samples, recording.sampleRate); });
+    const double single = watch.seconds();
+
+    const double total = loading + drawing;
+    std::printf("  read, check, spectrogram %6.2f s, %6.2f s CPU\n", loading, loadingCpu);
+    std::printf("    of which reading the WAVE %.2f s, the spectrogram %.2f s (%zu MB)\n", reading, spectrogram,
+                parallel.cells.size() >> 20);
+    std::printf("  draw and encode PNG      %6.2f s, %6.2f s CPU (%lld KB)\n", drawing, drawingCpu,
+                static_cast<long long>(png.size() >> 10));
+    std::printf("  (the same as SVG          %6.2f s, %lld KB)\n", drawingSvg, static_cast<long long>(svg.size() >> 10));
+    std::printf("plot to PNG: %.2f s, %.2f of the 5 s budget (%.2f s CPU)\n", total, total / 5.0,
+                loadingCpu + drawingCpu);
+    std::printf("spectrogram on one thread: %.2f s; in parallel %.2fx as fast\n", single, single / spectrogram);
+    std::filesystem::remove_all(dir);
+    return 0;
+}
