@@ -135,7 +135,8 @@ TEST(Cli, StreamsAndExitStatuses)
         {"convert -o " + d + "hard.wav " + d + "a.wav", 1, "", "*is this input file itself"},
         {"convert -o " + d + "no/a.dat " + d + "a.wav", 1, "",
          d + "a.wav: ファイルを作成できませんでした: " + d + "no/a.dat: No such file or directory\n"},
-        {"export " + d + "a.dat -o " + d + "a.dat", 1, "", "*is an input of this command"},
+        {"export " + d + "a.dat -o " + d + "a.dat", 1, "", d + "a.dat: is an input of this command; name another output\n"},
+        {"render " + d + "a.dat -o " + d + "a.dat", 1, "", d + "a.dat: is an input of this command; name another output\n"},
         {"convert --help", 0, "*Usage: quillwave-cli convert [OPTIONS] INPUT...", ""},
     };
     const auto matches = [](const std::string& actual, const std::string& expected) {

@@ -128,6 +128,8 @@ int DatCommands::dump() const
 
 int DatCommands::exportFile() const
 {
+    if (!outputPath_.empty() && outputIsAnInput(outputPath_, {datPath_}))
+        return 1;
     const std::optional<ParameterFile> file = readOrComplain(datPath_);
     if (!file)
         return 1;
@@ -142,6 +144,9 @@ int DatCommands::exportFile() const
 
 int DatCommands::render() const
 {
+    const std::string output = outputPath_.empty() ? preview::previewPath(datPath_) : outputPath_;
+    if (outputIsAnInput(output, {datPath_}))
+        return 1;
     const std::optional<ParameterFile> file = readOrComplain(datPath_);
     if (!file)
         return 1;
@@ -152,7 +157,6 @@ int DatCommands::render() const
     for (int v : mute_)
         settings.muted[static_cast<std::size_t>(v)] = true;
     const preview::PreviewAudio audio = preview::renderPreview(*file, settings);
-    const std::string output = outputPath_.empty() ? preview::previewPath(datPath_) : outputPath_;
     const std::vector<std::uint8_t> wave = preview::previewWave(audio);
     if (!writeOutputFile(output, wave.data(), wave.size(), {datPath_}))
         return 1;

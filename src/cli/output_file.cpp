@@ -7,15 +7,23 @@
 
 namespace quillwave::cli {
 
-bool writeOutputFile(const std::string& path, const void* data, std::size_t length,
-                     std::initializer_list<std::string> inputs)
+bool outputIsAnInput(const std::string& path, std::initializer_list<std::string> inputs)
 {
     for (const std::string& input : inputs) {
         if (platform::sameFile(path, input)) {
             std::cerr << path << ": is an input of this command; name another output" << std::endl;
-            return false;
+            return true;
         }
     }
+    return false;
+}
+
+bool writeOutputFile(const std::string& path, const void* data, std::size_t length,
+                     std::initializer_list<std::string> inputs)
+{
+    // Asked again here: the file may have been linked meanwhile.
+    if (outputIsAnInput(path, inputs))
+        return false;
     platform::ReplacementFile file(path);
     const bool created = file.created();
     if (created && file.commit(data, length) == platform::ReplaceStatus::Written)

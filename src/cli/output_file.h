@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 namespace quillwave::cli {
@@ -9,5 +10,9 @@ namespace quillwave::cli {
 // a slip of -o never destroys what the command read.
 bool writeOutputFile(const std::string& path, const void* data, std::size_t length,
                      std::initializer_list<std::string> inputs);
+
+// The same refusal on its own, for a command to make before any work: true (and one line on
+// stderr) when `path` is one of the inputs, under any name.
+bool outputIsAnInput(const std::string& path, std::initializer_list<std::string> inputs);
 
 } // namespace quillwave::cli
