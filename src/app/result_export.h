@@ -9,7 +9,7 @@
 namespace quillwave::app {
 
 // What the result window's 書き出し… saves.
-enum class ResultExportKind { PreviewWave, Csv, Json };
+enum class ResultExportKind { PreviewWave, Csv, Json, PicturePng, PictureSvg };
 
 struct ResultExportChoice {
     ResultExportKind kind;
@@ -20,13 +20,15 @@ struct ResultExportChoice {
 // In the order the file dialog lists them; the first is the default.
 const std::vector<ResultExportChoice>& resultExportChoices();
 
-// The name offered for an export of voice.dat: voice.preview.wav, voice.csv, voice.json.
+// The name offered for an export of voice.dat: voice.preview.wav, voice.csv, voice.json,
+// voice.png, voice.svg.
 std::string suggestedExportPath(ResultExportKind kind, const std::string& parameterFilePath);
 
 // Writes one export of a result with the command line's own formats, through the atomic
-// writer: the preview as it is heard now (voices silenced included), or the parameters as CSV
-// or JSON. Returns an empty text when written, else what went wrong, for the user. The
-// result's own two files are never overwritten.
+// writer: the preview as it is heard now (voices silenced included), the parameters as CSV
+// or JSON, or the picture of `quillwave-cli plot` (1600 × 800). Returns an empty text when
+// written, else what went wrong, for the user. The result's own two files are never
+// overwritten.
 QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, const ResultFiles& files,
                           const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "app/result_window.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -249,9 +250,12 @@ QString ResultWindow::exportTo(ResultExportKind kind, const QString& path)
 {
     QString message = kNoParametersText;
     if (previewTrack_ != nullptr) {
+        // Drawing the picture of a long recording takes a few seconds.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         // What is saved is what the toggles say, also when they were just changed.
         previewTrack_->waitUntilRendered();
         message = writeResultExport(kind, *previewTrack_, files_, toPath(path));
+        QApplication::restoreOverrideCursor();
     }
     if (message.isEmpty()) {
         status_->setText(QStringLiteral("書き出しました: ") + QFileInfo(path).fileName());

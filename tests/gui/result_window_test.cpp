@@ -290,6 +290,16 @@ private slots:
         QCOMPARE(test::readFile(wave), encodeWave(r.rendered({0}), 1, 44100));
         QCOMPARE(fileText(csv), preview::exportParameters(r.parameters, preview::ExportFormat::Csv));
         QCOMPARE(fileText(json), preview::exportParameters(r.parameters, preview::ExportFormat::Json));
+
+        // The picture of `quillwave-cli plot`, at its size.
+        const std::filesystem::path png = r.dir / "out.png", svg = r.dir / "out.svg";
+        QCOMPARE(w->exportTo(app::ResultExportKind::PicturePng, QString::fromStdString(png.string())), QString());
+        QCOMPARE(QImage(QString::fromStdString(png.string()), "PNG").size(), QSize(1600, 800));
+        QCOMPARE(w->exportTo(app::ResultExportKind::PictureSvg, QString::fromStdString(svg.string())), QString());
+        const std::string picture = fileText(svg);
+        QVERIFY(picture.find("<svg") != std::string::npos);
+        QVERIFY(picture.find("tone.wav / tone.dat") != std::string::npos);
+        QCOMPARE(w->exportTo(app::ResultExportKind::Json, QString::fromStdString(json.string())), QString());
         bool said = false;
         for (QLabel* label : w->findChildren<QLabel*>())
             said = said || label->text() == QStringLiteral("書き出しました: out.json");
@@ -303,8 +313,10 @@ private slots:
         QStringList offered;
         whenShown<QFileDialog>([&](QFileDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("書き出し"));
-            QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("プレビューの音声 (*.wav)"),
-                                                         QStringLiteral("CSV (*.csv)"), QStringLiteral("JSON (*.json)")}));
+            QCOMPARE(dialog->nameFilters(),
+                     (QStringList{QStringLiteral("プレビューの音声 (*.wav)"), QStringLiteral("CSV (*.csv)"),
+                                  QStringLiteral("JSON (*.json)"), QStringLiteral("図 PNG (*.png)"),
+                                  QStringLiteral("図 SVG (*.svg)")}));
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name != nullptr);
             offered << name->text();
