@@ -1,6 +1,7 @@
 #include "analysis/analysis_passes.h"
 
 #include "analysis/coarse_scan.h"
+#include "analysis/exact_constants.h"
 #include "analysis/fine_estimator.h"
 #include "analysis/fixed_point.h"
 #include "analysis/trig.h"
@@ -9,8 +10,7 @@ namespace quillwave {
 
 SynthesisAngles subtractionAngles(const Component& component, std::int32_t sampleRate)
 {
-    return {component.phase16 * 6.2831853071796 / 65536,
-            6.2831853071796 * (component.frequencyE4 / 10000.0) / sampleRate};
+    return {phaseAngle(component.phase16), kTurn * hertzOf(component.frequencyE4) / sampleRate};
 }
 
 void subtractComponent(std::int32_t* residual, std::int32_t start, std::int32_t frameLength,

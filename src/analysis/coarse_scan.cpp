@@ -4,6 +4,7 @@
 
 #include "analysis/fixed_point.h"
 #include "analysis/frequency_grid.h"
+#include "analysis/search_rule.h"
 
 namespace quillwave {
 
@@ -42,18 +43,14 @@ std::int32_t coarseScan(const std::uint32_t* packed, std::int32_t pairCount, std
                         std::int32_t sampleRate, const OscillatorTable& table)
 {
     const double ratio = gridRatio(kCoarseStepsPerSpan);
-    std::int32_t best = -1;
+    StrongestCandidate strongest;
     std::int32_t bestIndex = 0;
     for (std::int32_t c = 0; c < kCoarseCandidates; ++c) {
         const double f = gridFrequency(ratio, c);
         if (f > kFrequencyCeiling)
             continue;
-        const std::int32_t amplitude =
-            coarseAmplitude(packed, pairCount, frameLength, coarsePhaseIncrement(f, sampleRate), table);
-        if (amplitude > best) {
-            best = amplitude;
+        if (strongest.offer(coarseAmplitude(packed, pairCount, frameLength, coarsePhaseIncrement(f, sampleRate), table)))
             bestIndex = c;
-        }
     }
     return bestIndex;
 }

@@ -4,6 +4,7 @@
 
 #include "analysis/fixed_point.h"
 #include "analysis/frequency_grid.h"
+#include "analysis/search_rule.h"
 #include "analysis/trig.h"
 
 namespace quillwave {
@@ -38,7 +39,7 @@ double phaseBeforeCut(double re, double im)
     const double ratio = re == 0 ? 4294967295.0 : im / re;
     const double offset = re < 0 ? 16384 : 49152;
     // Into the quadrant, plus a quarter turn: the cosine found is re-created as a sine.
-    return std::atan(ratio) / 3.1415926535898 / 2 * 65536 + 65536.5 - offset;
+    return std::atan(ratio) / kHalfTurn / 2 * kPhaseUnitsPerTurn + 65536.5 - offset;
 }
 
 Measurement measurementFromSums(double re, double im, std::int32_t frameLength)
@@ -52,29 +53,25 @@ Measurement measurementFromSums(double re, double im, std::int32_t frameLength)
 Component refineComponent(const double* reversed, std::int32_t frameLength, std::int32_t sampleRate,
                           std::int32_t coarseIndex, const Ladder& ladder)
 {
-    double bestFrequency = 0.0;
-    std::int32_t bestAmplitude = -1;
-    std::int32_t bestPhase = 0;
-    std::int32_t centre = ladder.multipliers[0] * coarseIndex;
-    for (const std::int32_t multiplier : ladder.multipliers) {
-        const double ratio = gridRatio(multiplier * kCoarseStepsPerSpan);
-        bestAmplitude = -1;
-        std::int32_t bestIndex = centre; // always replaced: the centre itself is admissible
-        const LevelCandidates level = levelCandidates(centre, ratio);
-        for (int k = 0; k < level.count; ++k) {
-            const std::int32_t n = level.indices[k];
-            const double f = level.frequencies[k];
-            const Measurement m = evaluateCandidate(reversed, frameLength, sampleRate, f);
-            if (m.amplitude > bestAmplitude) {
-                bestAmplitude = m.amplitude;
-                bestIndex = n;
-                bestPhase = m.phase;
-                bestFrequency = f;
+    Component found;
+    walkLadder(
+        ladder, coarseIndex, [](std::int32_t multiplier) { return gridRatio(multiplier * kCoarseStepsPerSpan); },
+        [&](const LevelCandidates& level) {
+            StrongestCandidate strongest;
+            int winner = 0;
+            for (int k = 0; k < level.count; ++k) {
+                const Measurement m = evaluateCandidate(reversed, frameLength, sampleRate, level.frequencies[k]);
+                if (strongest.offer(m.amplitude)) {
+                    winner = k;
+                    found.phase16 = m.phase;
+                }
             }
-        }
-        centre = 4 * bestIndex; // the same frequency on the next, finer grid
-    }
-    return {bestAmplitude, frequencyE4Of(bestFrequency), bestPhase};
+            // The result is the last level's winner.
+            found.amplitude = strongest.amplitude();
+            found.frequencyE4 = frequencyE4Of(level.frequencies[winner]);
+            return winner;
+        });
+    return found;
 }
 
 } // namespace quillwave

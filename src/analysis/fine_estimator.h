@@ -1,24 +1,12 @@
 #pragma once
-#include <array>
 #include <cstdint>
 
 #include "analysis/component_store.h"
+#include "analysis/exact_constants.h"
 #include "analysis/fixed_point.h"
+#include "analysis/frequency_grid.h"
 
 namespace quillwave {
-
-inline constexpr int kLadderLevels = 6;
-
-// The grids of a refinement, as multiples of the coarse grid's 1024 steps per seven octaves.
-// Level 0 is centred on the coarse index scaled onto its grid; each later level is four
-// times finer and centred on the previous winner.
-struct Ladder {
-    std::array<std::int32_t, kLadderLevels> multipliers;
-};
-
-// Slot 0 starts a quarter of a coarse step fine; the chain starts on the coarse grid itself.
-inline constexpr Ladder kSlot0Ladder{{4, 16, 64, 256, 1024, 4096}};
-inline constexpr Ladder kChainLadder{{1, 4, 16, 64, 256, 1024}};
 
 struct Measurement {
     std::int32_t amplitude = 0; // residual sample units
@@ -28,10 +16,10 @@ struct Measurement {
 };
 
 // The angle step per sample of a candidate frequency (Hz).
-inline double candidateStep(double frequency, std::int32_t sampleRate) { return 6.2831853071796 * frequency / sampleRate; }
+inline double candidateStep(double frequency, std::int32_t sampleRate) { return kTurn * frequency / sampleRate; }
 
 // A found frequency (Hz) as the component stores it: 1/10000 Hz, rounded to nearest.
-inline std::int32_t frequencyE4Of(double frequency) { return truncToInt32(frequency * 10000 + 0.5); }
+inline std::int32_t frequencyE4Of(double frequency) { return truncToInt32(frequency * kFrequencyE4PerHz + 0.5); }
 
 // The amplitude that the correlation sums stand for (residual sample units).
 std::int32_t amplitudeFromSums(double re, double im, std::int32_t frameLength);

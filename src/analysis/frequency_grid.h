@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -22,8 +23,11 @@ inline double gridFrequency(double ratio, std::int32_t index)
 }
 
 // One level of the fine search measures the grid indices centre - 4 .. centre + 4 that are
-// admissible (not negative, at most 8000 Hz), in rising order.
-inline constexpr int kLevelWidth = 9;
+// admissible (not negative, at most 8000 Hz), in rising order; the next level's grid is
+// four times finer, so its index 4N is this level's N.
+inline constexpr std::int32_t kLevelReach = 4;
+inline constexpr int kLevelWidth = 2 * kLevelReach + 1;
+inline constexpr std::int32_t kLevelRefinement = 4;
 struct LevelCandidates {
     int count = 0;
     std::int32_t indices[kLevelWidth];
@@ -33,7 +37,7 @@ struct LevelCandidates {
 inline LevelCandidates levelCandidates(std::int32_t centre, double ratio)
 {
     LevelCandidates level;
-    for (std::int32_t n = centre - 4; n <= centre + 4; ++n) {
+    for (std::int32_t n = centre - kLevelReach; n <= centre + kLevelReach; ++n) {
         if (n < 0)
             continue;
         const double f = gridFrequency(ratio, n);
@@ -45,5 +49,18 @@ inline LevelCandidates levelCandidates(std::int32_t centre, double ratio)
     }
     return level;
 }
+
+inline constexpr int kLadderLevels = 6;
+
+// The grids of a refinement, as multiples of the coarse grid's 1024 steps per seven octaves.
+// Level 0 is centred on the coarse index scaled onto its grid; each later level is four
+// times finer and centred on the previous winner.
+struct Ladder {
+    std::array<std::int32_t, kLadderLevels> multipliers;
+};
+
+// Slot 0 starts a quarter of a coarse step fine; the chain starts on the coarse grid itself.
+inline constexpr Ladder kSlot0Ladder{{4, 16, 64, 256, 1024, 4096}};
+inline constexpr Ladder kChainLadder{{1, 4, 16, 64, 256, 1024}};
 
 } // namespace quillwave

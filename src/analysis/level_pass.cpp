@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/exact_constants.h"
 #include "analysis/fixed_point.h"
 #include "analysis/trig.h"
 
@@ -33,11 +34,10 @@ std::int32_t measureVoiceLevel(const VoiceChain& chain, LevelBuffer& buffer)
 
 SynthesisAngles levelAngles(const Component& component)
 {
-    const double f = component.frequencyE4 / 10000.0;
-    return {component.phase16 * 6.2831853071796 / 65536, 6.2831853071796 * f / 44100 / 3};
+    return {phaseAngle(component.phase16), kTurn * hertzOf(component.frequencyE4) / kLevelGridRate / kLevelGridFactor};
 }
 
-std::int32_t levelFromSum(double sum) { return truncToInt32(sum / 735 / 30); }
+std::int32_t levelFromSum(double sum) { return truncToInt32(sum / kLevelMeanBlock / kLevelMeanBlocks); }
 
 std::int32_t measureVoiceLevel(const ComponentStore& store, std::int32_t frame, int voice, LevelBuffer& buffer)
 {

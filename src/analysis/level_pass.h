@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_passes.h"
 #include "analysis/component_store.h"
+#include "analysis/exact_constants.h"
 #include "analysis/frame_geometry.h"
 #include "analysis/frame_record.h"
 #include "analysis/unit_progress.h"
@@ -13,6 +14,7 @@ namespace quillwave {
 
 // A sixth of a second on a grid of 132300 samples per second, whatever the input's rate.
 inline constexpr int kLevelSamples = 22050;
+static_assert(kLevelSamples == kLevelMeanBlock * kLevelMeanBlocks);
 
 using VoiceChain = std::array<Component, kSlotsPerVoice>;
 

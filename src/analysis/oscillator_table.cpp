@@ -1,5 +1,6 @@
 #include "analysis/oscillator_table.h"
 
+#include "analysis/exact_constants.h"
 #include "analysis/fixed_point.h"
 #include "analysis/trig.h"
 
@@ -15,8 +16,7 @@ std::int16_t toQ15(double x)
 void buildOscillatorTable(OscillatorTable& table)
 {
     for (std::uint32_t i = 0; i < kOscillatorSize; ++i) {
-        // Index times the turn, then divided: the same angle in every build.
-        const double angle = static_cast<double>(i) * 6.2831853071796 / 65536;
+        const double angle = phaseAngle(static_cast<double>(i));
         const SinCos sc = sinCos(angle);
         const auto sinBits = static_cast<std::uint16_t>(toQ15(sc.sin));
         const auto cosBits = static_cast<std::uint16_t>(toQ15(sc.cos));

@@ -3,6 +3,7 @@
 #include "analysis/coarse_scan.h"
 #include "analysis/frame_buffers.h"
 #include "analysis/frequency_grid.h"
+#include "analysis/search_rule.h"
 
 namespace quillwave {
 
@@ -62,16 +63,13 @@ void CoarseCandidates::scan(const KernelSet& kernels, const std::int16_t* const*
     const CoarseSumsInput input{cosines_.data(), sines_.data(), candidates_, paddedLength_};
     kernels.coarseSums(input, frames, count, re.data(), im.data());
     for (int f = 0; f < count; ++f) {
-        std::int32_t best = -1;
+        StrongestCandidate strongest;
         std::int32_t bestIndex = 0;
         for (std::int32_t c = 0; c < candidates_; ++c) {
             const std::size_t k = static_cast<std::size_t>(f) * static_cast<std::size_t>(candidates_) +
                                   static_cast<std::size_t>(c);
-            const std::int32_t amplitude = coarseAmplitudeFromSums(re[k], im[k], frameLength_);
-            if (amplitude > best) {
-                best = amplitude;
+            if (strongest.offer(coarseAmplitudeFromSums(re[k], im[k], frameLength_)))
                 bestIndex = c;
-            }
         }
         indices[f] = bestIndex;
     }

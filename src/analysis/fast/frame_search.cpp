@@ -5,6 +5,7 @@
 #include "analysis/analysis_passes.h"
 #include "analysis/fast/estimate_bounds.h"
 #include "analysis/frequency_grid.h"
+#include "analysis/search_rule.h"
 
 namespace quillwave {
 
@@ -64,25 +65,21 @@ Component FrameSearcher::refine(const FastJob& job, std::int32_t coarseIndex, co
     // Every candidate lies at or below the ceiling, so this step bounds theirs.
     const double bound = correlationEstimateBound(absoluteSum_, m, candidateStep(kBaseFrequency, job.sampleRate),
                                                   candidateStep(kFrequencyCeiling, job.sampleRate));
-    double bestFrequency = 0.0;
     std::int32_t bestAmplitude = -1;
+    double bestFrequency = 0.0;
     double bestStep = 0.0;
     // The winner's sums, when they are exact; else its phase is computed at the end.
     bool bestExact = false;
     double bestRe = 0.0;
     double bestIm = 0.0;
-    std::int32_t centre = ladder.multipliers[0] * coarseIndex;
-    for (const std::int32_t multiplier : ladder.multipliers) {
-        const double ratio = job.ratios[static_cast<std::size_t>(multiplierRank(multiplier))];
-
-        // The level's admissible candidates in index order.
-        const LevelCandidates level = levelCandidates(centre, ratio);
-        const std::int32_t* indices = level.indices;
-        const double* frequencies = level.frequencies;
+    const auto ratioOf = [&](std::int32_t multiplier) {
+        return job.ratios[static_cast<std::size_t>(multiplierRank(multiplier))];
+    };
+    walkLadder(ladder, coarseIndex, ratioOf, [&](const LevelCandidates& level) {
         const int count = level.count;
         double steps[kMaxLevelCandidates];
         for (int k = 0; k < count; ++k)
-            steps[k] = candidateStep(frequencies[k], job.sampleRate);
+            steps[k] = candidateStep(level.frequencies[k], job.sampleRate);
         counts.measured += count;
 
         // Their sums, estimated or exact; and their amplitudes, always exact.
@@ -117,21 +114,19 @@ Component FrameSearcher::refine(const FastJob& job, std::int32_t coarseIndex, co
             }
         }
 
-        bestAmplitude = -1;
-        std::int32_t bestIndex = centre; // always replaced: the centre itself is admissible
-        for (int k = 0; k < count; ++k) {
-            if (amplitudes[k] > bestAmplitude) {
-                bestAmplitude = amplitudes[k];
-                bestIndex = indices[k];
-                bestFrequency = frequencies[k];
-                bestStep = steps[k];
-                bestExact = exact[k];
-                bestRe = re[k];
-                bestIm = im[k];
-            }
-        }
-        centre = 4 * bestIndex; // the same frequency on the next, finer grid
-    }
+        StrongestCandidate strongest;
+        int winner = 0;
+        for (int k = 0; k < count; ++k)
+            if (strongest.offer(amplitudes[k]))
+                winner = k;
+        bestAmplitude = strongest.amplitude();
+        bestFrequency = level.frequencies[winner];
+        bestStep = steps[winner];
+        bestExact = exact[winner];
+        bestRe = re[winner];
+        bestIm = im[winner];
+        return winner;
+    });
     // The phase kept is the last level's winner's: settled by its estimate where the bound
     // allows, else decided by its exact sums.
     std::int32_t phase = bestExact ? measurementFromSums(bestRe, bestIm, m).phase : settledPhase(bestRe, bestIm, bound);

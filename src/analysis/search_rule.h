@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+
+#include "analysis/frequency_grid.h"
+
+namespace quillwave {
+
+// How every search of both engines picks: the strongest candidate wins, and of equals the
+// first one met (the lowest index, so the lowest frequency). Amplitudes are never negative,
+// so the first candidate offered always takes the lead.
+class StrongestCandidate {
+public:
+    // True when `amplitude` beats every amplitude offered before it: the caller keeps this
+    // candidate as the winner so far.
+    bool offer(std::int32_t amplitude)
+    {
+        if (amplitude <= amplitude_)
+            return false;
+        amplitude_ = amplitude;
+        return true;
+    }
+    std::int32_t amplitude() const { return amplitude_; }
+
+private:
+    std::int32_t amplitude_ = -1;
+};
+
+// The walk down a ladder's six grids: level 0 centred on the coarse index scaled onto its
+// grid, each later level on the previous winner's index on the next, finer grid.
+//   ratioOf(multiplier): gridRatio(multiplier x kCoarseStepsPerSpan), however it is kept;
+//   pickWinner(level): measures the level's admissible candidates and returns the position
+//   of the winner among them. Every level has one: its centre is admissible (the coarse
+//   index is, and so is every winner).
+template <typename RatioOf, typename PickWinner>
+void walkLadder(const Ladder& ladder, std::int32_t coarseIndex, RatioOf&& ratioOf, PickWinner&& pickWinner)
+{
+    std::int32_t centre = ladder.multipliers[0] * coarseIndex;
+    for (const std::int32_t multiplier : ladder.multipliers) {
+        const LevelCandidates level = levelCandidates(centre, ratioOf(multiplier));
+        centre = kLevelRefinement * level.indices[pickWinner(level)];
+    }
+}
+
+} // namespace quillwave
