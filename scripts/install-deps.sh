@@ -17,6 +17,12 @@ if [[ "${1:-}" == "--dev" ]]; then
   packages+=(clang libclang-rt-14-dev espeak-ng sox imagemagick xdotool openbox librsvg2-bin
              fonts-vlgothic)
 fi
+# The arm64 cross build and qemu-user to run it (make check-aarch64), and to try older x86-64
+# CPUs: install-deps.sh --cross. The arm64 libraries come through dpkg multiarch.
+if [[ "${1:-}" == "--cross" ]]; then
+  packages+=(g++-aarch64-linux-gnu qemu-user
+             libsleef-dev:arm64 libtbb-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,5 +34,8 @@ echo "Installing: ${missing[*]}"
 sudo=""
 if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+if [[ "${1:-}" == "--cross" ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  $sudo dpkg --add-architecture arm64
+fi
 $sudo apt-get update -q
 $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
