@@ -184,14 +184,14 @@ int main(int argc, char** argv)
     app.add_option("--fps", framesPerSecond, "Frames per second")->check(CLI::IsMember({15, 20, 30, 60}))->capture_default_str();
     app.add_option("--rate", sampleRate, "Sample rate")->check(CLI::IsMember({44100, 48000}))->capture_default_str();
     app.add_option("--threads", threads, "Fast engine threads (0 = every core)")->capture_default_str();
-    app.add_option("--simd", simd, "Force a width: scalar, avx2, avx512");
+    app.add_option("--simd", simd, "Force a vector width by name (as QUILLWAVE_SIMD)");
     app.add_flag("!--no-savings", savings, "Skip timing each shortcut switched off (first signal)");
     app.add_option("--memory", memoryInput, "Only measure the peak memory a conversion of this WAVE file can take");
     CLI11_PARSE(app, argc, argv);
     if (!memoryInput.empty())
         return measureMemory(memoryInput, framesPerSecond, threads);
 
-    SimdWidth width = chooseSimdWidth();
+    SimdWidth width = chooseSimdWidth().width;
     if (!simd.empty() && !parseSimdWidth(simd, width)) {
         std::fprintf(stderr, "unknown width %s\n", simd.c_str());
         return 2;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/fast/kernel_set.h"
+#include "analysis/fast/kernel_registry.h"
 #include "analysis/fine_estimator.h"
 #include "analysis/frequency_grid.h"
 #include "analysis/fast/estimate_bounds.h"

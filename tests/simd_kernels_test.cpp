@@ -5,12 +5,15 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "analysis/fast/kernel_set.h"
-#include "analysis/fast/simd_width.h"
+#include "analysis/fast/kernel_registry.h"
 #include "analysis/trig.h"
+#include "support/cli_run.h"
+#include "support/test_support.h"
 
 namespace quillwave {
 namespace {
@@ -88,25 +91,106 @@ TEST(SimdRunningAngles, EveryWidthGivesTheChainsBits)
     }
 }
 
-TEST(SimdWidthChoice, EnvironmentForcesANarrowerWidthButNeverAWiderOne)
-{
-    const char* saved = std::getenv("QUILLWAVE_SIMD");
-    const std::string before = saved != nullptr ? saved : "";
-    const SimdWidth widest = supportedSimdWidth();
+#if defined(__x86_64__)
+constexpr const char* kUnknownWidth =
+    "QUILLWAVE_SIMD=sse9 names no vector width of this build (one of: scalar, avx2, avx512)";
+#else
+constexpr const char* kUnknownWidth = "QUILLWAVE_SIMD=sse9 names no vector width of this build (one of: scalar, neon)";
+#endif
 
-    for (const SimdWidth width : {SimdWidth::Scalar, SimdWidth::Avx2, SimdWidth::Avx512}) {
-        setenv("QUILLWAVE_SIMD", simdWidthName(width), 1);
-        EXPECT_EQ(chooseSimdWidth(), std::min(width, widest)) << simdWidthName(width);
-    }
-    setenv("QUILLWAVE_SIMD", "sse9", 1);
-    EXPECT_EQ(chooseSimdWidth(), widest) << "an unknown name changes nothing";
-    unsetenv("QUILLWAVE_SIMD");
-    EXPECT_EQ(chooseSimdWidth(), widest);
+TEST(SimdWidthChoice, ANameForcesItsWidthCappedAtWhatTheCpuRuns)
+{
+    const SimdWidth widest = supportedSimdWidth();
     EXPECT_EQ(availableSimdWidths().back(), widest);
     EXPECT_EQ(availableSimdWidths().front(), SimdWidth::Scalar);
+    for (const KernelWidth* w : kernelWidths()) {
+        const SimdChoice choice = chooseSimdWidth(w->name);
+        EXPECT_EQ(choice.problem, SimdChoice::Problem::None) << w->name;
+        EXPECT_EQ(choice.width, cpuRuns(w->cpuNeeds) ? w->width : widest) << w->name;
+    }
+    for (const char* none : {static_cast<const char*>(nullptr), ""}) {
+        EXPECT_EQ(chooseSimdWidth(none).width, widest);
+        EXPECT_EQ(chooseSimdWidth(none).problem, SimdChoice::Problem::None);
+    }
+}
 
+TEST(SimdWidthChoice, AnUnknownNameIsRefusedInOneLine)
+{
+    for (const char* name : {"sse9", "AVX2x", "neon2"}) {
+        const SimdChoice choice = chooseSimdWidth(name);
+        EXPECT_EQ(choice.problem, SimdChoice::Problem::UnknownName) << name;
+        EXPECT_EQ(choice.detail, name);
+    }
+    EXPECT_EQ(chooseSimdWidth("sse9").message(), kUnknownWidth);
+    SimdChoice old;
+    old.problem = SimdChoice::Problem::CpuTooOld;
+    old.detail = "fma";
+    EXPECT_EQ(old.message(), "this CPU lacks fma, which the analysis needs; it cannot convert on this machine");
+    EXPECT_EQ(SimdChoice{}.message(), "");
+}
+
+// The command line refuses before it reads an input or writes an output.
+TEST(SimdWidthChoice, TheCommandLineRefusesAnUnknownNameWithStatusTwo)
+{
+    test::TempDir dir;
+    test::WaveSpec wave;
+    wave.samples = test::sineSamples(735, 44100, {{440.0, 8000.0}});
+    test::writeFile(dir / "a.wav", test::makeWave(wave));
+    const char* saved = std::getenv("QUILLWAVE_SIMD");
+    const std::string before = saved != nullptr ? saved : "";
+    setenv("QUILLWAVE_SIMD", "sse9", 1);
+    const test::CliResult r = test::runCliSplit("convert " + (dir / "a.wav").string());
     if (saved != nullptr)
         setenv("QUILLWAVE_SIMD", before.c_str(), 1);
+    else
+        unsetenv("QUILLWAVE_SIMD");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string("quillwave-cli: ") + kUnknownWidth + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.dat"));
+}
+
+// Each width's entry is the one place that says what it is: its flags ask only for what it
+// asks of the CPU, the CPU check knows every feature it names, and every kernel is there.
+TEST(KernelRegistry, EveryEntryIsWholeAndAgreesWithItself)
+{
+    ASSERT_FALSE(kernelWidths().empty());
+    int lanes = 0;
+    for (const KernelWidth* w : kernelWidths()) {
+        SCOPED_TRACE(w->name);
+        EXPECT_EQ(&kernelWidth(w->width), w);
+        EXPECT_STREQ(simdWidthName(w->width), w->name);
+        SimdWidth parsed{};
+        EXPECT_TRUE(parseSimdWidth(w->name, parsed));
+        EXPECT_EQ(parsed, w->width);
+        EXPECT_GT(w->kernels.levelLanes, lanes) << "narrowest first";
+        lanes = w->kernels.levelLanes;
+
+        std::istringstream needs(w->cpuNeeds);
+        std::vector<std::string> features;
+        for (std::string f; needs >> f;) {
+            EXPECT_TRUE(knownCpuFeature(f)) << f;
+            features.push_back(f);
+        }
+        std::istringstream flags(w->compileFlags);
+        for (std::string flag; flags >> flag;) {
+            ASSERT_EQ(flag.rfind("-m", 0), 0u) << flag;
+            EXPECT_NE(std::find(features.begin(), features.end(), flag.substr(2)), features.end())
+                << flag << " without the CPU feature";
+        }
+        const KernelSet& k = w->kernels;
+        const void* kernels[] = {reinterpret_cast<const void*>(k.sinCos),
+                                 reinterpret_cast<const void*>(k.sine),
+                                 reinterpret_cast<const void*>(k.candidateRows),
+                                 reinterpret_cast<const void*>(k.correlateRows),
+                                 reinterpret_cast<const void*>(k.synthesize),
+                                 reinterpret_cast<const void*>(k.levelSums),
+                                 reinterpret_cast<const void*>(k.levelEstimate),
+                                 reinterpret_cast<const void*>(k.coarseSums),
+                                 reinterpret_cast<const void*>(k.estimateCorrelations)};
+        for (const void* kernel : kernels)
+            EXPECT_NE(kernel, nullptr);
+    }
 }
 
 } // namespace

@@ -2,13 +2,16 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTranslator>
 #include <iostream>
 
+#include "analysis/fast/kernel_registry.h"
 #include "app/appearance.h"
 #include "app/converter_dialog.h"
 #include "app/informational_options.h"
 #include "app/startup_path.h"
+#include "platform/messages.h"
 
 int main(int argc, char** argv)
 {
@@ -23,6 +26,18 @@ int main(int argc, char** argv)
     QTranslator toolkitTexts;
     if (toolkitTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitTexts);
+
+    // Before any analysis: an unknown QUILLWAVE_SIMD, or a CPU that cannot run it.
+    if (const quillwave::SimdChoice simd = quillwave::chooseSimdWidth();
+        simd.problem != quillwave::SimdChoice::Problem::None) {
+        const QString detail = QString::fromStdString(simd.detail);
+        const QString text =
+            simd.problem == quillwave::SimdChoice::Problem::UnknownName
+                ? QStringLiteral("環境変数 QUILLWAVE_SIMD の値「%1」は使えません。").arg(detail)
+                : QStringLiteral("この CPU では変換できません（%1 命令がありません）。").arg(detail);
+        QMessageBox::critical(nullptr, QString::fromUtf8(quillwave::messages::kCaption), text);
+        return 1;
+    }
 
     quillwave::app::ConverterDialog dialog;
     // `quillwave FILE.wav` (a file manager's "open with") starts with the file named.

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "analysis/fast/kernel_registry.h"
 #include "cli/console_progress.h"
 #include "cli/exit_status.h"
 #include "cli/option_checks.h"
@@ -80,6 +81,11 @@ std::optional<int> ConvertCommand::run()
 {
     if (!*command_)
         return std::nullopt;
+    // Before any analysis: an unknown QUILLWAVE_SIMD, or a CPU that cannot run it.
+    if (const SimdChoice simd = chooseSimdWidth(); simd.problem != SimdChoice::Problem::None) {
+        std::cerr << "quillwave-cli: " << simd.message() << std::endl;
+        return simd.problem == SimdChoice::Problem::UnknownName ? kUsageError : kFailure;
+    }
     common_.engine = engine_ == "reference" ? EngineKind::Reference : EngineKind::Fast;
     Converter converter;
     ConsoleProgress progress(quiet_);

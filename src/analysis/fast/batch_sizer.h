@@ -1,6 +1,9 @@
 #pragma once
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+
+#include "analysis/unit_progress.h"
 
 namespace quillwave {
 
@@ -29,5 +32,27 @@ public:
 private:
     std::int32_t size_;
 };
+
+// The frames 0 .. frameCount - 1 of one voice as batches of units: each batch is timed as
+// one unit of the progress check, which runs between batches on the calling thread.
+// runBatch(first, last) does frames first .. last - 1. False when the check says aborted.
+template <typename RunBatch>
+bool runInBatches(std::int32_t frameCount, BatchSizer& sizer, UnitProgress& progress, UnitPosition& position,
+                  RunBatch&& runBatch)
+{
+    using Clock = std::chrono::steady_clock;
+    for (std::int32_t first = 0; first < frameCount;) {
+        const std::int32_t last = std::min(frameCount, first + sizer.size());
+        const Clock::time_point start = Clock::now();
+        progress.startUnit();
+        runBatch(first, last);
+        position.frame = last - 1;
+        if (!progress.finishUnit(position, last - first))
+            return false;
+        sizer.record(last - first, std::chrono::duration<double>(Clock::now() - start).count());
+        first = last;
+    }
+    return true;
+}
 
 } // namespace quillwave

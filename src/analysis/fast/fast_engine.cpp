@@ -38,13 +38,23 @@ double secondsSince(Clock::time_point start)
 constexpr std::int32_t kCoarseGrain = kMaxCoarseFrames;
 // Frames per task in the sweeps: each one is a handful of short syntheses.
 constexpr std::int32_t kSweepGrain = 16;
-// Units per task in the level pass, sorted so that lanes hold voices of alike length.
-constexpr std::int32_t kLevelGrain = 32;
+// Units per task in the level pass (measureFrameLevels takes at most kMaxLevelFrames).
+constexpr std::int32_t kLevelGrain = kMaxLevelFrames;
+
+} // namespace
+
+namespace {
+
+SimdWidth runnableWidth(SimdWidth width)
+{
+    const KernelWidth& entry = kernelWidth(width);
+    return entry.width == width && cpuRuns(entry.cpuNeeds) ? width : supportedSimdWidth();
+}
 
 } // namespace
 
 FastEngine::FastEngine(int threads, SimdWidth width)
-    : width_(std::min(width, supportedSimdWidth())), kernels_(&kernelsFor(width_)),
+    : width_(runnableWidth(width)), kernels_(&kernelsFor(width_)),
       arena_(std::make_unique<tbb::task_arena>(threads > 0 ? threads : int{tbb::task_arena::automatic})),
       workers_(std::make_unique<Workers>())
 {
@@ -151,6 +161,17 @@ void FastEngine::searchBatch(const FrameGeometry& geometry, std::int32_t* residu
     // Every frame's coarse scan first: a frame's samples are untouched by the other frames'
     // searches, since the frames of one voice never overlap.
     Clock::time_point start = Clock::now();
+    scanCoarse(geometry, residual, voice);
+    times_.coarseScan += secondsSince(start);
+
+    start = Clock::now();
+    searchFine(geometry, residual, store, voice, step);
+    times_.fineSearch += secondsSince(start);
+}
+
+void FastEngine::scanCoarse(const FrameGeometry& geometry, const std::int32_t* residual, int voice)
+{
+    const auto searchedCount = static_cast<std::int32_t>(searched_.size());
     tbb::parallel_for(tbb::blocked_range<std::int32_t>(0, searchedCount, kCoarseGrain),
                       [&](const tbb::blocked_range<std::int32_t>& range) {
                           Worker& w = worker();
@@ -172,9 +193,12 @@ void FastEngine::searchBatch(const FrameGeometry& geometry, std::int32_t* residu
                           }
                       },
                       tbb::simple_partitioner());
-    times_.coarseScan += secondsSince(start);
+}
 
-    start = Clock::now();
+void FastEngine::searchFine(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, int voice,
+                            int step)
+{
+    const auto searchedCount = static_cast<std::int32_t>(searched_.size());
     tbb::parallel_for(tbb::blocked_range<std::int32_t>(0, searchedCount, 1),
                       [&](const tbb::blocked_range<std::int32_t>& range) {
                           Worker& w = worker();
@@ -191,7 +215,6 @@ void FastEngine::searchBatch(const FrameGeometry& geometry, std::int32_t* residu
                               ledger_.record(voice, g, step, before, after);
                           }
                       });
-    times_.fineSearch += secondsSince(start);
 }
 
 bool FastEngine::runAnalysisPasses(const FrameGeometry& geometry, int passCount, SignalBuffer& signal,
@@ -238,17 +261,13 @@ bool FastEngine::runPasses(const FrameGeometry& geometry, int passCount, SignalB
                 synthesizeVoice(geometry, store, residual, v, 0, kSlotsPerVoice - 1, true);
                 times_.sweeps += secondsSince(start);
             }
-            for (std::int32_t first = 0; first < geometry.frameCount;) {
-                const std::int32_t last = std::min(geometry.frameCount, first + batches.size());
-                const Clock::time_point batchStart = Clock::now();
-                progress.startUnit();
-                searchBatch(geometry, residual, store, v, p * kVoiceCount + v, first, last);
-                position.frame = last - 1;
-                if (!progress.finishUnit(position, last - first))
-                    return false;
-                batches.record(last - first, secondsSince(batchStart));
-                first = last;
-            }
+            const bool finished = runInBatches(geometry.frameCount, batches, progress, position,
+                                               [&](std::int32_t first, std::int32_t last) {
+                                                   searchBatch(geometry, residual, store, v, p * kVoiceCount + v,
+                                                               first, last);
+                                               });
+            if (!finished)
+                return false;
             searched = v;
         }
     }
@@ -266,73 +285,27 @@ bool FastEngine::runLevelPass(const FrameGeometry& geometry, const ComponentStor
 bool FastEngine::runLevels(const FrameGeometry& geometry, const ComponentStore& store, OutputRecords& records,
                            UnitProgress& progress)
 {
-    const int lanes = kernels_->levelLanes;
     UnitPosition position;
     position.phase = Phase::Levels;
     position.frameCount = geometry.frameCount;
     BatchSizer batches(4 * arena_->max_concurrency());
     const Clock::time_point passStart = Clock::now();
-    for (int v = 0; v < kVoiceCount; ++v) {
+    bool finished = true;
+    for (int v = 0; v < kVoiceCount && finished; ++v) {
         position.voice = v;
-        for (std::int32_t first = 0; first < geometry.frameCount;) {
-            const std::int32_t last = std::min(geometry.frameCount, first + batches.size());
-            const Clock::time_point batchStart = Clock::now();
-            progress.startUnit();
-            tbb::parallel_for(
-                tbb::blocked_range<std::int32_t>(first, last, kLevelGrain),
-                [&](const tbb::blocked_range<std::int32_t>& range) {
-                    // Each voice's non-silent components in slot order: a silent one adds only
-                    // zeros to the synthesis, so leaving it out changes no bit.
-                    struct Unit {
-                        std::int32_t frame;
-                        int count;
-                        Component chain[kSlotsPerVoice];
-                    };
-                    Unit units[kLevelGrain];
-                    int unitCount = 0;
-                    for (std::int32_t g = range.begin(); g != range.end(); ++g) {
-                        Unit& u = units[unitCount++];
-                        u.frame = g;
-                        u.count = 0;
-                        for (int s = 0; s < kSlotsPerVoice; ++s) {
-                            const Component c = store.componentAt(g, v, s);
-                            if (c.amplitude != 0 || !job_.shortcuts.skipSilentSyntheses)
-                                u.chain[u.count++] = c;
-                        }
-                    }
-                    // Lanes of a vector take voices of alike length, so few lanes idle.
-                    Unit* order[kLevelGrain];
-                    for (int i = 0; i < unitCount; ++i)
-                        order[i] = &units[i];
-                    std::stable_sort(order, order + unitCount,
-                                     [](const Unit* a, const Unit* b) { return a->count > b->count; });
-                    Worker& w = worker();
-                    for (int i = 0; i < unitCount; i += lanes) {
-                        const int used = std::min(lanes, unitCount - i);
-                        LevelChain chains[kLanePadding];
-                        std::int32_t levels[kLanePadding];
-                        for (int l = 0; l < used; ++l)
-                            chains[l] = {order[i + l]->chain, order[i + l]->count};
-                        measureLevels(*kernels_, job_.shortcuts, chains, used, levels, w.levels);
-                        for (int l = 0; l < used; ++l) {
-                            const std::int32_t frame = order[i + l]->frame;
-                            records.setVoice(frame, v, levels[l],
-                                             voiceFrequencyE1(store.componentAt(frame, v, 0).frequencyE4));
-                        }
-                    }
-                },
-                tbb::simple_partitioner());
-            position.frame = last - 1;
-            if (!progress.finishUnit(position, last - first)) {
-                times_.levelPass += secondsSince(passStart);
-                return false;
-            }
-            batches.record(last - first, secondsSince(batchStart));
-            first = last;
-        }
+        finished = runInBatches(geometry.frameCount, batches, progress, position,
+                                [&](std::int32_t first, std::int32_t last) {
+                                    tbb::parallel_for(
+                                        tbb::blocked_range<std::int32_t>(first, last, kLevelGrain),
+                                        [&](const tbb::blocked_range<std::int32_t>& range) {
+                                            measureFrameLevels(*kernels_, job_.shortcuts, store, v, range.begin(),
+                                                               range.end(), records, worker().levels);
+                                        },
+                                        tbb::simple_partitioner());
+                                });
     }
     times_.levelPass += secondsSince(passStart);
-    return true;
+    return finished;
 }
 
 } // namespace quillwave

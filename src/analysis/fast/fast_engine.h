@@ -9,7 +9,7 @@
 #include "analysis/fast/fast_job.h"
 #include "analysis/fast/frame_search.h"
 #include "analysis/fast/search_ledger.h"
-#include "analysis/fast/simd_width.h"
+#include "analysis/fast/kernel_registry.h"
 #include "analysis/fast/voice_levels.h"
 #include "analysis/oscillator_table.h"
 
@@ -38,8 +38,9 @@ struct StageTimes {
 //   changed (integer sums wrap and commute, so the order does not matter).
 class FastEngine final : public AnalysisEngine {
 public:
-    // threads: 0 = every core.
-    explicit FastEngine(int threads = 0, SimdWidth width = chooseSimdWidth());
+    // threads: 0 = every core. A width the CPU does not run (or this build lacks) gives way
+    // to the widest it runs.
+    explicit FastEngine(int threads = 0, SimdWidth width = chooseSimdWidth().width);
     ~FastEngine() override;
 
     void prepareJob(const FrameGeometry& geometry) override;
@@ -68,8 +69,14 @@ private:
                    UnitProgress& progress);
     bool runLevels(const FrameGeometry& geometry, const ComponentStore& store, OutputRecords& records,
                    UnitProgress& progress);
+    // One batch of frames first..last - 1 of `voice` at `step` (pass x 6 + voice): which are
+    // searched, then their two stages.
     void searchBatch(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, int voice,
                      int step, std::int32_t first, std::int32_t last);
+    // The stages over the frames in searched_: the coarse scans into coarseIndices_, then the
+    // fine searches into the store (noted in the ledger).
+    void scanCoarse(const FrameGeometry& geometry, const std::int32_t* residual, int voice);
+    void searchFine(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, int voice, int step);
     // Adds (or subtracts) slots first..last of `voice` in every frame, at that voice's starts;
     // in the frames marked in `wholeChain`, slots 0..last.
     void synthesizeVoice(const FrameGeometry& geometry, const ComponentStore& store, std::int32_t* residual,

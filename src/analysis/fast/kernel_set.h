@@ -40,8 +40,6 @@ inline constexpr std::int32_t kLevelReseed = 512;
 // work, and no sum is ever split or reordered. The estimates differ from width to width
 // within their bounds, and only ever settle what every value within the bound agrees on.
 struct KernelSet {
-    SimdWidth width;
-
     // The trig primitive over arrays (sinCos and sine of analysis/trig.h).
     void (*sinCos)(const double* angles, std::int32_t count, double* sines, double* cosines);
     void (*sine)(const double* angles, std::int32_t count, double* sines);
@@ -88,6 +86,22 @@ struct KernelSet {
                                  double* re, double* im);
 };
 
-const KernelSet& kernelsFor(SimdWidth width);
+// One vector width of the fast engine, as its kernels file defines it: the registry entry
+// that every other part reads, so that nothing has to agree with it by hand.
+struct KernelWidth {
+    SimdWidth width;
+    // Its name for QUILLWAVE_SIMD and in messages.
+    const char* name;
+    // The processor its kernels file is built for ("x86_64", "aarch64", or "any"); CMake
+    // builds the file only there, and reads it from this line.
+    const char* architecture;
+    // The flags its kernels file is compiled with; CMake reads them from this line.
+    const char* compileFlags;
+    // What the CPU must have to run it (feature names as cpuHasFeature knows them, space
+    // separated): the instruction sets of the flags, and what the trig primitive it calls
+    // needs.
+    const char* cpuNeeds;
+    KernelSet kernels;
+};
 
 } // namespace quillwave

@@ -1,6 +1,7 @@
 // The fast engine's kernels, written once over a lane type. Each kernels_<width>.cpp
 // includes this inside its own namespace after defining `Lanes` and `WordLanes`, and is
 // built with that width's instruction set, so the symbols of different widths never mix.
+// It then defines the width's registry entry (KernelWidth) from kKernels.
 //
 // Exactness: a sum is always carried in one lane from its first term to its last; lanes
 // only ever hold independent sums or element-wise values. Multiply and add stay separate
@@ -8,7 +9,8 @@
 // for the rounding a fused multiply-add leaves out.
 //
 // Nothing from a shared header is called here (an inline function compiled with these
-// flags could be picked by the linker for baseline code).
+// flags could be picked by the linker for baseline code); scripts/check-kernel-symbols.sh,
+// run by the test suite, fails on any weak symbol outside the width's namespace.
 
 using V = Lanes::V;
 constexpr int kLanes = Lanes::kCount;
@@ -181,17 +183,18 @@ void correlateFixed(const double* const* rows, const double* samples, std::int32
         im[K - 1] = values[1];
     }
 #else
-    __m128d sum[K];
+    using P = Pairs::P;
+    P sum[K];
     for (int k = 0; k < K; ++k)
-        sum[k] = _mm_setzero_pd();
+        sum[k] = Pairs::broadcast(0.0);
     for (std::int32_t n = 0; n < length; ++n) {
-        const __m128d x = _mm_set1_pd(samples[n]);
+        const P x = Pairs::broadcast(samples[n]);
         for (int k = 0; k < K; ++k)
-            sum[k] = _mm_add_pd(sum[k], _mm_mul_pd(_mm_loadu_pd(rows[k] + 2 * n), x));
+            sum[k] = Pairs::add(sum[k], Pairs::mul(Pairs::load(rows[k] + 2 * n), x));
     }
     for (int k = 0; k < K; ++k) {
         double pair[2];
-        _mm_storeu_pd(pair, sum[k]);
+        Pairs::store(pair, sum[k]);
         re[k] = pair[0];
         im[k] = pair[1];
     }
@@ -613,7 +616,17 @@ void estimateCorrelations(const double* steps, int count, const double* segmente
     }
 }
 
-extern const KernelSet kKernels = {
-    kWidth,     sinCosArray, sineArray,      runningAngles, candidateRows,         correlateRows,  synthesize, levelSums,
-    levelEstimate, kLanes,   coarseSums,     segmentSamples,        estimateCorrelations,
+constexpr KernelSet kKernels{
+    .sinCos = sinCosArray,
+    .sine = sineArray,
+    .runningAngles = runningAngles,
+    .candidateRows = candidateRows,
+    .correlateRows = correlateRows,
+    .synthesize = synthesize,
+    .levelSums = levelSums,
+    .levelEstimate = levelEstimate,
+    .levelLanes = kLanes,
+    .coarseSums = coarseSums,
+    .segmentSamples = segmentSamples,
+    .estimateCorrelations = estimateCorrelations,
 };

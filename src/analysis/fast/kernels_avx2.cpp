@@ -1,11 +1,19 @@
-// The fast engine's kernels for AVX2. CMake gives this file its instruction set.
+// The fast engine's kernels for AVX2.
 #include "analysis/fast/estimate_bounds.h"
 #include "analysis/fast/kernel_set.h"
 #include "analysis/fast/lanes_avx2.h"
 
 namespace quillwave::fast::avx2 {
 
-constexpr SimdWidth kWidth = SimdWidth::Avx2;
 #include "analysis/fast/kernels.inl"
+
+extern const KernelWidth kWidth{
+    .width = SimdWidth::Avx2,
+    .name = "avx2",
+    .architecture = "x86_64",
+    .compileFlags = "-mavx2 -mfma",
+    .cpuNeeds = "avx2 fma",
+    .kernels = kKernels,
+};
 
 } // namespace quillwave::fast::avx2

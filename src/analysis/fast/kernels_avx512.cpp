@@ -1,4 +1,4 @@
-// The fast engine's kernels for AVX-512F (with BW for the 16-bit lanes). CMake gives this file its instruction set.
+// The fast engine's kernels for AVX-512F (with BW for the 16-bit lanes).
 // GCC 12 takes the deliberately undefined upper input of its AVX-512 conversions for an
 // uninitialised variable.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -11,7 +11,15 @@
 
 namespace quillwave::fast::avx512 {
 
-constexpr SimdWidth kWidth = SimdWidth::Avx512;
 #include "analysis/fast/kernels.inl"
+
+extern const KernelWidth kWidth{
+    .width = SimdWidth::Avx512,
+    .name = "avx512",
+    .architecture = "x86_64",
+    .compileFlags = "-mavx512f -mavx512bw -mavx512dq -mavx512vl -mavx2 -mfma",
+    .cpuNeeds = "avx512f avx512bw avx512dq avx512vl avx2 fma",
+    .kernels = kKernels,
+};
 
 } // namespace quillwave::fast::avx512

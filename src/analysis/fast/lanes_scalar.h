@@ -1,9 +1,14 @@
 #pragma once
-// One lane: the fallback for CPUs without AVX2, built for baseline x86-64. It calls the
-// trig primitive itself, so it is the yardstick the vector widths are tested against.
+// One lane: the fallback for CPUs without a vector width, built for the baseline of its
+// processor. It calls the trig primitive itself, so it is the yardstick the vector widths
+// are tested against.
 #include <cmath>
-#include <emmintrin.h>
 #include <cstdint>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#endif
 
 #include "analysis/fixed_point.h"
 #include "analysis/trig.h"
@@ -49,6 +54,26 @@ struct Lanes {
         *samples = static_cast<std::int32_t>(static_cast<std::uint32_t>(*samples) +
                                              static_cast<std::uint32_t>(truncToInt32(values)));
     }
+};
+
+// A candidate row's (cos, sin) pair in the two lanes of the baseline's 128-bit vectors: one
+// row's two sums side by side, each lane its own sum.
+struct Pairs {
+#if defined(__x86_64__)
+    using P = __m128d;
+    static P load(const double* p) { return _mm_loadu_pd(p); }
+    static void store(double* p, P v) { _mm_storeu_pd(p, v); }
+    static P broadcast(double x) { return _mm_set1_pd(x); }
+    static P add(P a, P b) { return _mm_add_pd(a, b); }
+    static P mul(P a, P b) { return _mm_mul_pd(a, b); }
+#elif defined(__aarch64__)
+    using P = float64x2_t;
+    static P load(const double* p) { return vld1q_f64(p); }
+    static void store(double* p, P v) { vst1q_f64(p, v); }
+    static P broadcast(double x) { return vdupq_n_f64(x); }
+    static P add(P a, P b) { return vaddq_f64(a, b); }
+    static P mul(P a, P b) { return vmulq_f64(a, b); }
+#endif
 };
 
 // The coarse scan has no 16-bit lanes here: it runs sample by sample.

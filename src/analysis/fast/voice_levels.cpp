@@ -75,4 +75,46 @@ void measureLevels(const KernelSet& kernels, const Shortcuts& shortcuts, const L
     }
 }
 
+void measureFrameLevels(const KernelSet& kernels, const Shortcuts& shortcuts, const ComponentStore& store, int voice,
+                        std::int32_t first, std::int32_t last, OutputRecords& records, LevelCounts& counts)
+{
+    // Each voice's non-silent components in slot order: a silent one adds only zeros to the
+    // synthesis, so leaving it out changes no bit.
+    struct Unit {
+        std::int32_t frame;
+        int count;
+        Component chain[kSlotsPerVoice];
+    };
+    Unit units[kMaxLevelFrames];
+    int unitCount = 0;
+    for (std::int32_t g = first; g != last; ++g) {
+        Unit& u = units[unitCount++];
+        u.frame = g;
+        u.count = 0;
+        for (int s = 0; s < kSlotsPerVoice; ++s) {
+            const Component c = store.componentAt(g, voice, s);
+            if (c.amplitude != 0 || !shortcuts.skipSilentSyntheses)
+                u.chain[u.count++] = c;
+        }
+    }
+    // Lanes of a vector take voices of alike length, so few lanes idle.
+    Unit* order[kMaxLevelFrames];
+    for (int i = 0; i < unitCount; ++i)
+        order[i] = &units[i];
+    std::stable_sort(order, order + unitCount, [](const Unit* a, const Unit* b) { return a->count > b->count; });
+    const int lanes = kernels.levelLanes;
+    for (int i = 0; i < unitCount; i += lanes) {
+        const int used = std::min(lanes, unitCount - i);
+        LevelChain chains[kLanePadding];
+        std::int32_t levels[kLanePadding];
+        for (int l = 0; l < used; ++l)
+            chains[l] = {order[i + l]->chain, order[i + l]->count};
+        measureLevels(kernels, shortcuts, chains, used, levels, counts);
+        for (int l = 0; l < used; ++l) {
+            const std::int32_t frame = order[i + l]->frame;
+            records.setVoice(frame, voice, levels[l], voiceFrequencyE1(store.componentAt(frame, voice, 0).frequencyE4));
+        }
+    }
+}
+
 } // namespace quillwave

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "analysis/component_store.h"
+#include "analysis/frame_record.h"
 #include "analysis/fast/fast_job.h"
 #include "analysis/fast/kernel_set.h"
 
@@ -26,5 +27,12 @@ struct LevelCounts {
 // from it; the others are computed in full.
 void measureLevels(const KernelSet& kernels, const Shortcuts& shortcuts, const LevelChain* chains, int count,
                    std::int32_t* levels, LevelCounts& counts);
+
+// The level pass's stage for frames first .. last - 1 of `voice` (at most kMaxLevelFrames):
+// each frame's level and frequency into its record, voices of alike length side by side in
+// the lanes.
+inline constexpr std::int32_t kMaxLevelFrames = 32;
+void measureFrameLevels(const KernelSet& kernels, const Shortcuts& shortcuts, const ComponentStore& store, int voice,
+                        std::int32_t first, std::int32_t last, OutputRecords& records, LevelCounts& counts);
 
 } // namespace quillwave
