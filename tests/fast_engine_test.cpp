@@ -209,6 +209,37 @@ TEST(FastEngineReuse, EveryShortcutIsExact)
     }
 }
 
+// The shortcuts must keep taking effect, not only stay exact: on a fixed signal, with the
+// output checked against the reference elsewhere, each settles at least a floor's worth of
+// work (a bound loosened by mistake, or a shortcut switched off, shows here, not only in the
+// time). The counts are deterministic for a width; the floors sit well below what every
+// width settles today.
+TEST(FastEngineReuse, EveryShortcutSettlesItsShareOfTheWork)
+{
+    const std::vector<std::int32_t> samples = makeSignal(Signal::Mixed, 44100 / 5, 44100);
+    const FrameGeometry geometry = makeFrameGeometry(44100, 60, false, static_cast<std::int32_t>(samples.size()));
+    for (const SimdWidth width : availableSimdWidths()) {
+        SCOPED_TRACE(simdWidthName(width));
+        FastEngine fast(2, width);
+        ASSERT_TRUE(runEngine(fast, geometry, 4, samples).finished);
+        const ReuseCounts reuse = fast.reuseCounts();
+        const LevelCounts levels = fast.levelCounts();
+        const std::int64_t frameSearches = 4 * kVoiceCount * geometry.frameCount;
+        const std::int64_t units = kVoiceCount * geometry.frameCount;
+        ASSERT_EQ(reuse.searches + reuse.skippedSearches, frameSearches);
+        ASSERT_EQ(levels.estimated + levels.computed + levels.silent, units);
+        // Today: 1104 of 204624 amplitudes left open (0.5%), and 170 phases of 3864 winners.
+        EXPECT_EQ(reuse.estimated + reuse.undecided, reuse.measured);
+        EXPECT_LE(reuse.undecided * 50, reuse.measured) << reuse.undecided << " amplitudes left open";
+        EXPECT_LE(reuse.winners * 100, 15 * reuse.searches * kSlotsPerVoice) << reuse.winners << " phases left open";
+        // Today: 2968 of 9425 syntheses skipped as silent, 36 of 312 searches as unchanged.
+        EXPECT_GE(reuse.skippedSyntheses * 5, reuse.syntheses + reuse.skippedSyntheses) << reuse.skippedSyntheses;
+        EXPECT_GE(reuse.skippedSearches * 20, frameSearches) << reuse.skippedSearches;
+        // Today: every level that is not silent is settled by its estimate.
+        EXPECT_LE(levels.computed * 10, levels.estimated + levels.computed) << levels.computed << " computed";
+    }
+}
+
 class RecordingProgress final : public UnitProgress {
 public:
     explicit RecordingProgress(int abortAtCall = 0) : abortAtCall_(abortAtCall) {}
