@@ -1,7 +1,8 @@
 # The two everyday commands:
 #   make sample   installs what is missing, builds, converts the bundled sample
 #   make test     installs what is missing, builds and runs the whole test suite
-#   make bench    times the fast engine against the reference on generated 1 s and 10 s signals,
+#   make bench    times the fast engine against the reference on generated 1 s and 10 s signals
+#                 (or on a WAVE file of yours: make bench BENCH_WAV=song.wav),
 #                 render and export on a 600 s parameter file, and the plot of a 600 s input
 #   make package  builds build/quillwave_VERSION_ARCH.deb (install it with apt install ./build/...)
 # Hardening (make fuzz installs clang and its sanitizer runtimes with scripts/install-deps.sh --dev):
@@ -37,7 +38,7 @@ test: build
 
 # A minute or so: the reference engine is timed on the first second of each signal.
 bench: build
-	$(BUILD)/bin/bench
+	$(BUILD)/bin/bench $(BENCH_WAV)
 	$(BUILD)/bin/render_bench
 	$(BUILD)/bin/plot_bench
 

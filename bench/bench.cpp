@@ -59,11 +59,49 @@ std::vector<std::int16_t> generateSignal(double seconds, int sampleRate)
     return out;
 }
 
-// A generated signal as a conversion reads it: a WAVE file in memory, through the job's own
-// input steps (validation, the signal blocks, the padded fill), and its pristine copy.
-SignalBuffer loadSignal(WorkPool& pool, const std::vector<std::int16_t>& samples, int sampleRate)
+// A recording to time: interleaved 16-bit samples as a file holds them.
+struct Recording {
+    std::string name;
+    int sampleRate = 44100;
+    int channels = 1;
+    std::vector<std::int16_t> samples;
+
+    double seconds() const { return static_cast<double>(samples.size()) / channels / sampleRate; }
+    // Its first `seconds`, whole sample frames.
+    Recording prefix(double seconds) const
+    {
+        Recording part = *this;
+        const auto frames = static_cast<std::size_t>(seconds * sampleRate);
+        part.samples.resize(std::min(samples.size(), frames * static_cast<std::size_t>(channels)));
+        return part;
+    }
+};
+
+// A user's WAVE file, read and checked by the job's own input steps.
+bool readRecording(const std::string& path, Recording& recording)
 {
-    const std::vector<std::uint8_t> wave = encodeWave(samples, 1, sampleRate);
+    WorkPool pool;
+    const CheckedInput input = checkInput(pool, {path, std::nullopt});
+    if (!input.accepted()) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), input.message.c_str());
+        return false;
+    }
+    recording.name = path;
+    recording.sampleRate = static_cast<int>(input.format.sampleRate);
+    recording.channels = input.format.channelCount;
+    const std::size_t count = static_cast<std::size_t>(input.format.sampleFrames) * recording.channels;
+    recording.samples.resize(count);
+    const std::uint8_t* data = input.block + input.format.dataStart;
+    for (std::size_t i = 0; i < count; ++i)
+        recording.samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
+    return true;
+}
+
+// A recording as a conversion reads it: a WAVE file in memory, through the job's own input
+// steps (validation, the signal blocks, the padded fill), and its pristine copy.
+SignalBuffer loadSignal(WorkPool& pool, const Recording& recording)
+{
+    const std::vector<std::uint8_t> wave = encodeWave(recording.samples, recording.channels, recording.sampleRate);
     const LoadedInput input = loadInput(pool, {"generated.wav", wave});
     if (!input.accepted()) {
         std::fprintf(stderr, "generated signal: %s\n", input.message.c_str());
@@ -187,6 +225,8 @@ int main(int argc, char** argv)
     app.add_option("--simd", simd, "Force a vector width by name (as QUILLWAVE_SIMD)");
     app.add_flag("!--no-savings", savings, "Skip timing each shortcut switched off (first signal)");
     app.add_option("--memory", memoryInput, "Only measure the peak memory a conversion of this WAVE file can take");
+    std::string input;
+    app.add_option("input", input, "A WAVE file to time instead of the generated signals (its own rate and channels)");
     CLI11_PARSE(app, argc, argv);
     if (!memoryInput.empty())
         return measureMemory(memoryInput, framesPerSecond, threads);
@@ -196,16 +236,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unknown width %s\n", simd.c_str());
         return 2;
     }
+    std::vector<Recording> recordings;
+    if (!input.empty()) {
+        Recording file;
+        if (!readRecording(input, file))
+            return 1;
+        sampleRate = file.sampleRate;
+        recordings.push_back(std::move(file));
+    } else {
+        for (const double length : lengths) {
+            std::vector<std::int16_t> samples = generateSignal(length, sampleRate);
+            recordings.push_back({"", sampleRate, 1, std::move(samples)});
+        }
+    }
     FastEngine fast(threads, width);
     ReferenceEngine reference;
     std::printf("%d Hz, %d passes, %d frames per second; fast engine: %d threads, %s\n", sampleRate, passes,
                 framesPerSecond, fast.threadCount(), simdWidthName(fast.width()));
 
-    for (const double length : lengths) {
+    for (const Recording& recording : recordings) {
         WorkPool pool;
-        const std::vector<std::int16_t> samples = generateSignal(length, sampleRate);
-        SignalBuffer signal = loadSignal(pool, samples, sampleRate);
-        std::printf("\n== %.3g s signal\n", length);
+        const double length = recording.seconds();
+        SignalBuffer signal = loadSignal(pool, recording);
+        if (recording.name.empty())
+            std::printf("\n== %.3g s signal\n", length);
+        else
+            std::printf("\n== %s: %.3g s, %d channels\n", recording.name.c_str(), length, recording.channels);
         const Run fastRun = runEngine(fast, signal, sampleRate, passes, framesPerSecond, false);
         const StageTimes times = fast.stageTimes();
         const ReuseCounts reuse = fast.reuseCounts();
@@ -230,7 +286,7 @@ int main(int argc, char** argv)
                     static_cast<long long>(levels.estimated), static_cast<long long>(levels.computed),
                     static_cast<long long>(levels.silent));
 
-        if (savings && length == lengths.front()) {
+        if (savings && &recording == &recordings.front()) {
             // Each exact shortcut switched off in turn: what it saves on this signal. The tables are
             // warm by now, so the baseline is timed again; each time is the best of three, as the
             // machine may be busy with other work.
@@ -269,10 +325,8 @@ int main(int argc, char** argv)
         if (referenceSeconds <= 0)
             continue;
         const double prefixSeconds = std::min(referenceSeconds, length);
-        const std::vector<std::int16_t> prefix(samples.begin(),
-                                               samples.begin() + static_cast<std::ptrdiff_t>(prefixSeconds * sampleRate));
         WorkPool prefixPool;
-        SignalBuffer prefixSignal = loadSignal(prefixPool, prefix, sampleRate);
+        SignalBuffer prefixSignal = loadSignal(prefixPool, recording.prefix(prefixSeconds));
         const Run referenceRun = runEngine(reference, prefixSignal, sampleRate, passes, framesPerSecond, false);
         const Run fastPrefix = runEngine(fast, prefixSignal, sampleRate, passes, framesPerSecond, false);
         const double referenceRate = referenceRun.seconds / prefixSeconds;
