@@ -13,7 +13,8 @@ namespace {
 
 constexpr double kRounding = 0x1p-53; // half an ulp of 1: the relative rounding error
 // What the trig primitive may be off from the true sine or cosine: its documented bound is
-// one ulp (2^-53 for values near 1); allowed here four and a half times over.
+// one ulp; the estimates' faster SLEEF form (Lanes::sinCosEstimate) is documented within 3.5
+// ulp, at most 3.5 x 2^-52 = 7.8e-16 for values up to 1. Allowed here with room to spare.
 constexpr double kPrimitiveError = 1e-15;
 
 // The rotation both estimates carry, restarted from the primitive every `reseed` samples:

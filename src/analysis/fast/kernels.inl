@@ -296,7 +296,7 @@ std::int32_t synthesize(std::int32_t* samples, std::int32_t length, double ampli
     const double delta = kLanes * step; // the rotation from one vector to the next
     V rotateSin;
     V rotateCos;
-    Lanes::sinCos(Lanes::broadcast(delta), rotateSin, rotateCos);
+    Lanes::sinCosEstimate(Lanes::broadcast(delta), rotateSin, rotateCos);
     const V bound =
         Lanes::broadcast(synthesisSineBound(angle + (length + kLanes) * step * 1.01 + 1, step, kBlock, kLanes));
     std::int32_t exact = 0;
@@ -309,7 +309,7 @@ std::int32_t synthesize(std::int32_t* samples, std::int32_t length, double ampli
             const V anchor = Lanes::load(block);
             V sn;
             V cs;
-            Lanes::sinCos(anchor, sn, cs);
+            Lanes::sinCosEstimate(anchor, sn, cs);
             for (std::int32_t i = 0, k = 0; i < padded; i += kLanes, ++k) {
                 if (k > 0) {
                     const V c = Lanes::sub(Lanes::mul(cs, rotateCos), Lanes::mul(sn, rotateSin));
@@ -458,7 +458,7 @@ void levelEstimate(const double* amplitudes, const double* steps, const double* 
         Lanes::store(theta + s * kLanes, Lanes::load(angles + s * kLanes));
         V ws;
         V wc;
-        Lanes::sinCos(Lanes::load(steps + s * kLanes), ws, wc);
+        Lanes::sinCosEstimate(Lanes::load(steps + s * kLanes), ws, wc);
         Lanes::store(rotateCos + s * kLanes, wc);
         Lanes::store(rotateSin + s * kLanes, ws);
     }
@@ -476,19 +476,21 @@ void levelEstimate(const double* amplitudes, const double* steps, const double* 
             V angle = Lanes::load(theta + s * kLanes);
             V sn;
             V cs;
-            Lanes::sinCos(angle, sn, cs);
+            Lanes::sinCosEstimate(angle, sn, cs);
             V drift = Lanes::broadcast(0.0); // the running angle minus the rotation's angle
+            const V negativeWs = Lanes::sub(Lanes::broadcast(0.0), ws);
             for (std::int32_t i = 0; i < n; ++i) {
-                const V sine = Lanes::add(sn, Lanes::mul(cs, drift));
-                Lanes::store(voice + i * kLanes, Lanes::add(Lanes::mul(sine, amplitude), Lanes::load(voice + i * kLanes)));
+                // Fused where the width has it: the bound allows for the roundings it leaves out.
+                const V sine = Lanes::mulAdd(cs, drift, sn);
+                Lanes::store(voice + i * kLanes, Lanes::mulAdd(sine, amplitude, Lanes::load(voice + i * kLanes)));
                 // angle + step = next + error exactly (two-sum); the rotation moves by step.
                 const V next = Lanes::add(angle, step);
                 const V stepPart = Lanes::sub(next, angle);
                 const V error = Lanes::add(Lanes::sub(angle, Lanes::sub(next, stepPart)), Lanes::sub(step, stepPart));
                 angle = next;
                 drift = Lanes::sub(drift, error);
-                const V c = Lanes::sub(Lanes::mul(cs, wc), Lanes::mul(sn, ws));
-                sn = Lanes::add(Lanes::mul(sn, wc), Lanes::mul(cs, ws));
+                const V c = Lanes::mulAdd(cs, wc, Lanes::mul(sn, negativeWs));
+                sn = Lanes::mulAdd(sn, wc, Lanes::mul(cs, ws));
                 cs = c;
             }
             Lanes::store(theta + s * kLanes, angle);
@@ -587,9 +589,18 @@ void estimateCorrelations(const double* steps, int count, const double* segmente
                           double* im)
 {
     const std::int32_t span = segmentSpan(length);
-    double stepSines[kMaxLevelCandidates];
-    double stepCosines[kMaxLevelCandidates];
-    sinCosArray(steps, count, stepSines, stepCosines);
+    double stepSines[kMaxLevelCandidates + kLanes];
+    double stepCosines[kMaxLevelCandidates + kLanes];
+    for (int c = 0; c < count; c += kLanes) {
+        double lanes[kLanes] = {};
+        for (int l = 0; l < kLanes && c + l < count; ++l)
+            lanes[l] = steps[c + l];
+        V sn;
+        V cs;
+        Lanes::sinCosEstimate(Lanes::load(lanes), sn, cs);
+        Lanes::store(stepSines + c, sn);
+        Lanes::store(stepCosines + c, cs);
+    }
     double lastIndex[kLanes];
     for (int p = 0; p < kLanes; ++p)
         lastIndex[p] = static_cast<double>((p + 1) * span - 1);
@@ -607,7 +618,7 @@ void estimateCorrelations(const double* steps, int count, const double* segmente
             const int c = first + k;
             V angleSines;
             V angleCosines;
-            Lanes::sinCos(Lanes::mul(lastIndices, Lanes::broadcast(steps[c])), angleSines, angleCosines);
+            Lanes::sinCosEstimate(Lanes::mul(lastIndices, Lanes::broadcast(steps[c])), angleSines, angleCosines);
             const V yr = Lanes::sub(last[k], Lanes::mul(Lanes::broadcast(stepCosines[c]), beforeLast[k]));
             const V yi = Lanes::mul(Lanes::broadcast(stepSines[c]), beforeLast[k]); // minus the imaginary part
             re[c] = laneTotal(Lanes::add(Lanes::mul(angleCosines, yr), Lanes::mul(angleSines, yi)));

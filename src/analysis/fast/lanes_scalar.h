@@ -38,6 +38,8 @@ struct Lanes {
         sines = r.sin;
         cosines = r.cos;
     }
+    // For estimates only: the primitive itself here.
+    static void sinCosEstimate(V angle, V& sines, V& cosines) { sinCos(angle, sines, cosines); }
     static V sine(V angle) { return quillwave::sine(angle); }
 
     static void storeCosSinPairs(double* p, V cosines, V sines)
