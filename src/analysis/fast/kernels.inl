@@ -442,6 +442,42 @@ void coarseSums(const CoarseSumsInput& input, const std::int16_t* const* frames,
     coarseSumsWith<WordLanes>(input, frames, frameCount, re, im);
 }
 
+// One slot of the level estimate: its rotation, the exact running angle and the drift
+// between the two.
+struct SlotRotation {
+    V amplitude, step, wc, ws, negativeWs, angle, drift, sn, cs;
+
+    void begin(const double* amplitudes, const double* steps, const double* rotateCos, const double* rotateSin,
+               const double* theta)
+    {
+        amplitude = Lanes::load(amplitudes);
+        step = Lanes::load(steps);
+        wc = Lanes::load(rotateCos);
+        ws = Lanes::load(rotateSin);
+        negativeWs = Lanes::sub(Lanes::broadcast(0.0), ws);
+        angle = Lanes::load(theta);
+        Lanes::sinCosEstimate(angle, sn, cs);
+        drift = Lanes::broadcast(0.0); // the running angle minus the rotation's angle
+    }
+    // voice + this slot's sample, then one sample on.
+    V addTo(V voice)
+    {
+        // Fused where the width has it: the bound allows for the roundings it leaves out.
+        const V sine = Lanes::mulAdd(cs, drift, sn);
+        const V sum = Lanes::mulAdd(sine, amplitude, voice);
+        // angle + step = next + error exactly (two-sum); the rotation moves by step.
+        const V next = Lanes::add(angle, step);
+        const V stepPart = Lanes::sub(next, angle);
+        const V error = Lanes::add(Lanes::sub(angle, Lanes::sub(next, stepPart)), Lanes::sub(step, stepPart));
+        angle = next;
+        drift = Lanes::sub(drift, error);
+        const V c = Lanes::mulAdd(cs, wc, Lanes::mul(sn, negativeWs));
+        sn = Lanes::mulAdd(sn, wc, Lanes::mul(cs, ws));
+        cs = c;
+        return sum;
+    }
+};
+
 // The same sums as levelSums, estimated for a fraction of the cost. Each sine comes from a
 // rotation carried sample by sample from an exact sine and cosine of the running angle
 // (taken afresh every kLevelReseed samples), corrected to first order for the rounding the
@@ -468,32 +504,23 @@ void levelEstimate(const double* amplitudes, const double* steps, const double* 
         for (std::int32_t i = 0; i < n; ++i)
             Lanes::store(voice + i * kLanes, Lanes::broadcast(0.0));
         // Slot by slot, in order, onto each sample's sum: the order levelSums adds them in.
-        for (int s = 0; s < slotCount; ++s) {
-            const V amplitude = Lanes::load(amplitudes + s * kLanes);
-            const V step = Lanes::load(steps + s * kLanes);
-            const V wc = Lanes::load(rotateCos + s * kLanes);
-            const V ws = Lanes::load(rotateSin + s * kLanes);
-            V angle = Lanes::load(theta + s * kLanes);
-            V sn;
-            V cs;
-            Lanes::sinCosEstimate(angle, sn, cs);
-            V drift = Lanes::broadcast(0.0); // the running angle minus the rotation's angle
-            const V negativeWs = Lanes::sub(Lanes::broadcast(0.0), ws);
-            for (std::int32_t i = 0; i < n; ++i) {
-                // Fused where the width has it: the bound allows for the roundings it leaves out.
-                const V sine = Lanes::mulAdd(cs, drift, sn);
-                Lanes::store(voice + i * kLanes, Lanes::mulAdd(sine, amplitude, Lanes::load(voice + i * kLanes)));
-                // angle + step = next + error exactly (two-sum); the rotation moves by step.
-                const V next = Lanes::add(angle, step);
-                const V stepPart = Lanes::sub(next, angle);
-                const V error = Lanes::add(Lanes::sub(angle, Lanes::sub(next, stepPart)), Lanes::sub(step, stepPart));
-                angle = next;
-                drift = Lanes::sub(drift, error);
-                const V c = Lanes::mulAdd(cs, wc, Lanes::mul(sn, negativeWs));
-                sn = Lanes::mulAdd(sn, wc, Lanes::mul(cs, ws));
-                cs = c;
+        // Two slots at a time, so that their rotations, each a chain, overlap.
+        for (int s = 0; s < slotCount; s += 2) {
+            const int at = s * kLanes;
+            SlotRotation a;
+            a.begin(amplitudes + at, steps + at, rotateCos + at, rotateSin + at, theta + at);
+            if (s + 1 < slotCount) {
+                SlotRotation b;
+                b.begin(amplitudes + at + kLanes, steps + at + kLanes, rotateCos + at + kLanes,
+                        rotateSin + at + kLanes, theta + at + kLanes);
+                for (std::int32_t i = 0; i < n; ++i)
+                    Lanes::store(voice + i * kLanes, b.addTo(a.addTo(Lanes::load(voice + i * kLanes))));
+                Lanes::store(theta + at + kLanes, b.angle);
+            } else {
+                for (std::int32_t i = 0; i < n; ++i)
+                    Lanes::store(voice + i * kLanes, a.addTo(Lanes::load(voice + i * kLanes)));
             }
-            Lanes::store(theta + s * kLanes, angle);
+            Lanes::store(theta + at, a.angle);
         }
         for (std::int32_t i = 0; i < n; ++i)
             sum = Lanes::add(sum, Lanes::abs(Lanes::load(voice + i * kLanes)));
