@@ -155,10 +155,11 @@ TEST(SynthesisEstimate, WritesTheReferencesIntegersAndLeavesTiesToThePrimitive)
                 const std::int32_t exact =
                     kernelsFor(width).synthesize(samples.data(), m, part.amplitude, part.step, part.angle, false, true);
                 ASSERT_EQ(samples, expected) << simdWidthName(width) << ", m " << m << ", amplitude " << part.amplitude;
-                if (part.step == 6.2831853071796 / 2)
+                if (part.step == 6.2831853071796 / 2) {
                     EXPECT_GT(exact, 0) << simdWidthName(width) << ": products on whole numbers";
-                else if (part.amplitude < 0x1p24)
+                } else if (part.amplitude < 0x1p24) {
                     EXPECT_LT(exact, 2) << simdWidthName(width) << ": the estimate settles nearly every sample";
+                }
             }
         }
     }
