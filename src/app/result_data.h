@@ -4,6 +4,7 @@
 
 #include "app/pcm_source.h"
 #include "app/preview_track.h"
+#include "draw/spectrogram.h"
 #include "output/parameter_file_reader.h"
 
 namespace quillwave::app {
@@ -19,6 +20,7 @@ struct ResultData {
     std::string message; // empty when loaded; else what went wrong, for the user
     int sampleRate = 0;
     PcmSamples original; // the input mixed to mono, as the conversion hears it
+    std::shared_ptr<const draw::Spectrogram> spectrogram; // of the original, for the picture
     // The parameter file and its render with every voice, at the input's rate; none when the
     // file cannot be read, and then `parametersMessage` says why.
     std::shared_ptr<const ParameterFile> parameters;

@@ -1,5 +1,6 @@
 #include "app/result_view.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,7 +28,63 @@ void ResultView::setDuration(double seconds)
     viewport()->update();
 }
 
-QRect ResultView::plotArea() const { return viewport()->rect(); }
+void ResultView::setPicture(std::shared_ptr<const draw::Spectrogram> spectrogram,
+                            std::shared_ptr<const ParameterFile> parameters)
+{
+    spectrogram_ = std::move(spectrogram);
+    parameters_ = std::move(parameters);
+    picture_ = QPixmap();
+    viewport()->update();
+}
+
+QRect ResultView::plotArea() const
+{
+    return draw::PlotLayout(QRectF(viewport()->rect()), font()).area.toRect();
+}
+
+draw::PlotMapping ResultView::mapping() const
+{
+    return draw::PlotMapping(QRectF(plotArea()), firstVisible(), lastVisible());
+}
+
+draw::PlotStyle ResultView::plotStyle() const
+{
+    draw::PlotStyle style;
+    style.font = font();
+    style.background = palette().color(QPalette::Window);
+    style.foreground = palette().color(QPalette::WindowText);
+    style.timeAxis = QStringLiteral("時間（秒）");
+    style.frequencyAxis = QStringLiteral("周波数（Hz）");
+    style.voiceName = QStringLiteral("音%1");
+    style.trackWidth = 2.0;
+    return style;
+}
+
+const QPixmap& ResultView::picture()
+{
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize size = viewport()->size();
+    const double first = firstVisible();
+    const double last = lastVisible();
+    if (!picture_.isNull() && picture_.deviceIndependentSize().toSize() == size &&
+        picture_.devicePixelRatio() == ratio && first == pictureFirst_ && last == pictureLast_)
+        return picture_;
+    // Drawn at the screen's own pixels, so that it stays sharp when the desktop is scaled.
+    picture_ = QPixmap(size * ratio);
+    picture_.setDevicePixelRatio(ratio);
+    QPainter painter(&picture_);
+    draw::PlotScene scene;
+    scene.spectrogram = spectrogram_.get();
+    scene.parameters = parameters_.get();
+    scene.seconds = duration_;
+    const draw::PlotStyle style = plotStyle();
+    draw::drawPlot(painter, draw::PlotLayout(QRectF(viewport()->rect()), style.font), scene, first,
+                   duration_ > 0.0 ? last : 1.0, style);
+    pictureFirst_ = first;
+    pictureLast_ = last;
+    ++pictureDraws_;
+    return picture_;
+}
 
 double ResultView::pixelsPerSecond() const
 {
@@ -88,10 +145,24 @@ void ResultView::setPlayhead(double seconds)
 void ResultView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().base());
+    painter.drawPixmap(0, 0, picture());
+    const QRect area = plotArea();
     const double x = xAt(playhead_);
-    painter.setPen(QPen(palette().highlight().color(), 2));
-    painter.drawLine(QPointF(x, 0), QPointF(x, viewport()->height()));
+    if (x >= area.left() && x <= area.right() + 1) {
+        painter.setPen(QPen(palette().highlight().color(), 2));
+        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom() + 1));
+    }
+}
+
+void ResultView::changeEvent(QEvent* event)
+{
+    // A new palette (light or dark) or face draws the picture anew.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
+        picture_ = QPixmap();
+        updateScrollBar();
+        viewport()->update();
+    }
+    QAbstractScrollArea::changeEvent(event);
 }
 
 void ResultView::resizeEvent(QResizeEvent* event)
@@ -147,7 +218,7 @@ void ResultView::mouseMoveEvent(QMouseEvent* event)
     const QRect area = plotArea();
     const QPointF p = event->position();
     if (area.contains(p.toPoint()) && duration_ > 0.0)
-        emit hovered(secondsAt(p.x()), (area.bottom() - p.y()) / std::max(1, area.height() - 1));
+        emit hovered(secondsAt(p.x()), mapping().hzAt(p.y()));
     else
         emit hovered(-1.0, 0.0);
     QAbstractScrollArea::mouseMoveEvent(event);

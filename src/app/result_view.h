@@ -1,12 +1,17 @@
 #pragma once
 #include <QAbstractScrollArea>
-#include <functional>
+#include <QPixmap>
+#include <memory>
+
+#include "draw/plot_mapping.h"
+#include "draw/plot_painter.h"
 
 namespace quillwave::app {
 
-// The result's picture, zoomable in time: the wheel and +/− zoom about the pointer (or the
-// middle), the scroll bar moves along, a click asks to seek, and the playhead shows where
-// playing is. Times are in seconds of the input.
+// The result's picture, zoomable in time: the input's spectrogram with the voices' tracks,
+// drawn by the plot's own code for the part in view. The wheel and +/− zoom about the pointer
+// (or the middle), the scroll bar moves along, a click asks to seek, and the playhead shows
+// where playing is. Times are in seconds of the input.
 class ResultView final : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -15,6 +20,12 @@ public:
 
     void setDuration(double seconds);
     double duration() const { return duration_; }
+
+    // What the picture shows; either may be missing (not loaded, or not readable).
+    void setPicture(std::shared_ptr<const draw::Spectrogram> spectrogram,
+                    std::shared_ptr<const ParameterFile> parameters);
+    // How many times the picture was drawn anew (a moving playhead does not draw it).
+    int pictureDraws() const { return pictureDraws_; }
 
     // 1 shows the whole input; each step doubles or halves it.
     double zoom() const { return zoom_; }
@@ -26,8 +37,10 @@ public:
     void setPlayhead(double seconds);
     double playhead() const { return playhead_; }
 
-    // Where the time axis lies in the viewport, and the time at a point of it.
+    // Where the plot area lies in the viewport, and the time at a point of it.
     QRect plotArea() const;
+    // Time and frequency in the viewport, as the picture maps them.
+    draw::PlotMapping mapping() const;
     double secondsAt(double x) const;
     double xAt(double seconds) const;
     // The first and last second that are in view.
@@ -36,9 +49,8 @@ public:
 
 signals:
     void seekRequested(double seconds);
-    // The pointer over the picture at this time and height (0 at the bottom, 1 at the top of
-    // the plot area), or left it (seconds < 0).
-    void hovered(double seconds, double height);
+    // The pointer over the plot area at this time and frequency, or off it (seconds < 0).
+    void hovered(double seconds, double hz);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,10 +60,21 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void updateScrollBar();
     double pixelsPerSecond() const;
+    draw::PlotStyle plotStyle() const;
+    const QPixmap& picture();
+
+    std::shared_ptr<const draw::Spectrogram> spectrogram_;
+    std::shared_ptr<const ParameterFile> parameters_;
+    // The picture of what is in view, drawn again only when that or the look changes.
+    QPixmap picture_;
+    double pictureFirst_ = -1.0;
+    double pictureLast_ = -1.0;
+    int pictureDraws_ = 0;
 
     double duration_ = 0.0;
     double zoom_ = 1.0;

@@ -21,6 +21,8 @@
 #include "app/audio_player.h"
 #include "app/preview_track.h"
 #include "app/result_view.h"
+#include "draw/note_names.h"
+#include "draw/track_painter.h"
 
 namespace quillwave::app {
 
@@ -166,6 +168,7 @@ void ResultWindow::onLoaded()
     }
     status_->clear();
     view_->setDuration(data_.seconds());
+    view_->setPicture(data_.spectrogram, data_.parameters);
 
     player_ = new AudioPlayer(audio_, data_.sampleRate, this);
     player_->setSamples(AudioPlayer::Track::Original, data_.original);
@@ -291,13 +294,30 @@ void ResultWindow::showPlaying(bool playing)
         status_->clear();
 }
 
-void ResultWindow::showHover(double seconds, double)
+void ResultWindow::showHover(double seconds, double hz)
 {
     if (seconds < 0.0) {
         readout_->clear();
         return;
     }
-    readout_->setText(QStringLiteral("%1 秒").arg(seconds, 0, 'f', 3));
+    const draw::Note note = draw::nearestNote(hz);
+    QString text = QStringLiteral("%1 秒　%2 Hz（%3 %4%5 セント）")
+                       .arg(seconds, 0, 'f', 3)
+                       .arg(hz, 0, 'f', 1)
+                       .arg(QString::fromStdString(note.name))
+                       .arg(note.cents >= 0 ? QStringLiteral("+") : QString())
+                       .arg(note.cents);
+    if (data_.parameters) {
+        const draw::VoiceReading voice = draw::nearestVoice(*data_.parameters, seconds, hz);
+        if (voice.voice >= 0)
+            text += QStringLiteral("　最も近い音: 音%1 %2 Hz レベル %3")
+                        .arg(voice.voice)
+                        .arg(voice.hz, 0, 'f', 1)
+                        .arg(voice.level);
+        else
+            text += QStringLiteral("　鳴っている音なし");
+    }
+    readout_->setText(text);
 }
 
 } // namespace quillwave::app

@@ -64,7 +64,7 @@ private:
     void onLoaded();
     void togglePlay();
     void showPlaying(bool playing);
-    void showHover(double seconds, double height);
+    void showHover(double seconds, double hz);
     void setPlayControlsEnabled(bool enabled, const QString& tip);
     void setPreviewControlsEnabled(bool enabled, const QString& tip);
     void showPreview();

@@ -147,9 +147,10 @@ PlotLayout::PlotLayout(const QRectF& bounds, const QFont& font) : bounds(bounds)
     const qreal barLabels = kTick + 3 + metrics.horizontalAdvance(QStringLiteral("-100")) + 6;
     const qreal top = metrics.height() * 1.8 + 4;
     const qreal bottom = kTick + 2 * metrics.height() + 10;
-    area = QRectF(bounds.left() + left, bounds.top() + top,
-                  std::max<qreal>(1.0, bounds.width() - left - notes - barWidth - barLabels),
-                  std::max<qreal>(1.0, bounds.height() - top - bottom));
+    // On whole pixels, so that a widget's integer geometry and the drawing agree exactly.
+    area = QRectF(QRect(qRound(bounds.left() + left), qRound(bounds.top() + top),
+                        std::max(1, qRound(bounds.width() - left - notes - barWidth - barLabels)),
+                        std::max(1, qRound(bounds.height() - top - bottom))));
     colourBar = QRectF(area.right() + notes, area.top(), barWidth, area.height());
 }
 

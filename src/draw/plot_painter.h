@@ -35,7 +35,8 @@ struct PlotLayout {
     PlotLayout(const QRectF& bounds, const QFont& font);
 
     QRectF bounds;
-    QRectF area;
+    QRectF area; // on whole pixels
+
     QRectF colourBar;
 };
 

@@ -15,6 +15,8 @@
 #include "app/preview_track.h"
 #include "app/result_view.h"
 #include "app/result_window.h"
+#include "draw/colour_scale.h"
+#include "draw/plot_painter.h"
 #include "output/wave_writer.h"
 #include "preview/export.h"
 #include "preview/render.h"
@@ -101,6 +103,60 @@ void whenShown(std::function<void(Widget*)> answer)
         QVERIFY(widget != nullptr);
         answer(widget);
     });
+}
+
+// The plot's own drawing of what the view shows, at the view's size and pixel ratio.
+QImage plotOf(const ResultView& view, const ResultWindow& window)
+{
+    const qreal ratio = view.viewport()->devicePixelRatioF();
+    QImage image(view.viewport()->size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    draw::PlotStyle style;
+    style.font = view.font();
+    draw::PlotScene scene{window.data().spectrogram.get(), window.data().parameters.get(), view.duration(), {}};
+    draw::drawPlot(painter, draw::PlotLayout(QRectF(view.viewport()->rect()), style.font), scene,
+                   view.firstVisible(), view.lastVisible(), style);
+    return image;
+}
+
+// Device pixels inside the plot area (its border and the playhead's column left out) where the
+// view's picture and the plot's drawing differ.
+int differingPixels(ResultView& view, const ResultWindow& window)
+{
+    const QImage plot = plotOf(view, window);
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    const QRect area = view.plotArea().adjusted(1, 1, -1, -1);
+    const int playhead = static_cast<int>(std::lround(view.xAt(view.playhead())));
+    int differing = 0;
+    for (int y = static_cast<int>(area.top() * ratio); y < static_cast<int>((area.bottom() + 1) * ratio); ++y)
+        for (int x = static_cast<int>(area.left() * ratio); x < static_cast<int>((area.right() + 1) * ratio); ++x)
+            if (std::abs(x / ratio - playhead) > 2 && shown.pixel(x, y) != plot.pixel(x, y))
+                ++differing;
+    return differing;
+}
+
+// Rows (in view coordinates) of the column at `seconds` drawn in a voice's hue (a quiet voice's
+// track is drawn translucent, so its colour mixes with what lies below).
+std::vector<double> trackRows(ResultView& view, int voice, double seconds)
+{
+    const QImage shown = view.viewport()->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const int x = static_cast<int>(std::lround(view.xAt(seconds) * ratio));
+    std::vector<double> rows;
+    for (int y = 0; y < shown.height(); ++y)
+        if (const QColor c = shown.pixel(x, y);
+            c.hsvSaturation() > 150 && std::abs(c.hsvHue() - draw::voiceColour(voice).hsvHue()) < 8)
+            rows.push_back(y / ratio);
+    return rows;
+}
+
+// The pointer moved over the view, sent straight to it (the screen's edge cannot get between).
+void hover(ResultView& view, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton, {}, {});
+    QApplication::sendEvent(view.viewport(), &move);
 }
 
 QPoint pointAt(const ResultView& view, double seconds)
@@ -367,6 +423,106 @@ private slots:
         for (QWidget* control : {static_cast<QWidget*>(w->previewChoice()), static_cast<QWidget*>(w->voiceToggle(3))}) {
             QVERIFY(!control->isEnabled());
             QCOMPARE(control->toolTip(), QStringLiteral("パラメータファイルを読み込めませんでした"));
+        }
+    }
+
+    void thePictureMapsTimeAndFrequencyAsThePlotDoes()
+    {
+        Result r;
+        auto w = r.open();
+        ResultView& view = *w->view();
+        QVERIFY(w->data().spectrogram != nullptr);
+        // Whole, then zoomed into the second half and scrolled: the plot area shows pixel for
+        // pixel what the plot draws of the same span.
+        QCOMPARE(differingPixels(view, *w), 0);
+        view.setZoom(4.0, 1.5);
+        QVERIFY(view.firstVisible() > 1.0);
+        QCOMPARE(differingPixels(view, *w), 0);
+        view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->value() - 37);
+        QCOMPARE(differingPixels(view, *w), 0);
+
+        // Where the plot puts 440 Hz and 880 Hz, the voices' tracks are: voice 0 all along,
+        // voice 1 only where it sounds.
+        const draw::PlotMapping mapping = view.mapping();
+        for (double seconds : {view.firstVisible() + 0.05, 1.6, view.lastVisible() - 0.05}) {
+            const std::vector<double> rows = trackRows(view, 0, seconds);
+            QVERIFY2(!rows.empty(), qPrintable(QString::number(seconds)));
+            QVERIFY(std::abs((rows.front() + rows.back()) / 2 - mapping.y(440.0)) < 1.0);
+            const std::vector<double> octave = trackRows(view, 1, seconds);
+            QVERIFY(!octave.empty());
+            QVERIFY(std::abs((octave.front() + octave.back()) / 2 - mapping.y(880.0)) < 1.0);
+        }
+        view.setZoom(1.0, 0.0);
+        QVERIFY(trackRows(view, 1, 0.5).empty());
+        QVERIFY(!trackRows(view, 0, 0.5).empty());
+    }
+
+    void aMovingPlayheadDoesNotDrawThePictureAgain()
+    {
+        Result r;
+        auto w = r.open();
+        ResultView& view = *w->view();
+        view.viewport()->grab();
+        const int draws = view.pictureDraws();
+        for (double t = 0.1; t < 2.0; t += 0.1) {
+            view.setPlayhead(t);
+            view.viewport()->grab();
+        }
+        QCOMPARE(view.pictureDraws(), draws);
+        view.zoomIn();
+        view.viewport()->grab();
+        QCOMPARE(view.pictureDraws(), draws + 1);
+    }
+
+    void theReadoutNamesTimeFrequencyNoteAndVoice()
+    {
+        Result r;
+        auto w = r.open();
+        ResultView& view = *w->view();
+        const draw::PlotMapping mapping = view.mapping();
+        const QString level = QString::number(r.parameters.frames[0].words[0]);
+        struct Case {
+            double seconds, hz;
+            QString pattern;
+        };
+        const Case cases[] = {
+            {0.5, 440.0, "^0\\.(49|50)\\d 秒　4[34]\\d\\.\\d Hz（A4 [+-]\\d+ セント）　最も近い音: 音0 440\\.0 Hz レベル " + level + "$"},
+            {0.5, 3000.0, "^0\\.(49|50)\\d 秒　\\d+\\.\\d Hz（F#7 [+-]\\d+ セント）　最も近い音: 音0 440\\.0 Hz レベル " + level + "$"},
+            {1.5, 900.0, "^1\\.(49|50)\\d 秒　\\d+\\.\\d Hz（A5 [+-]\\d+ セント）　最も近い音: 音1 880\\.0 Hz レベル 384000$"},
+        };
+        for (const Case& c : cases) {
+            const QPoint at(static_cast<int>(std::lround(view.xAt(c.seconds))),
+                            static_cast<int>(std::lround(mapping.y(c.hz))));
+            hover(view, at);
+            QVERIFY2(QRegularExpression(c.pattern).match(w->readout()->text()).hasMatch(),
+                     qPrintable(w->readout()->text()));
+        }
+        // Off the plot area, nothing is read out.
+        hover(view, QPoint(view.plotArea().left() - 10, view.plotArea().center().y()));
+        QCOMPARE(w->readout()->text(), QString());
+    }
+
+    void thePictureFollowsThePalette()
+    {
+        Result r;
+        auto w = r.open();
+        ResultView& view = *w->view();
+        for (const auto& [window, text] : {std::pair{QColor(0x20, 0x22, 0x26), QColor(0xe8, 0xe8, 0xe8)},
+                                           std::pair{QColor(0xf4, 0xf4, 0xf4), QColor(0x10, 0x10, 0x10)}}) {
+            QPalette palette = w->palette();
+            palette.setColor(QPalette::Window, window);
+            palette.setColor(QPalette::WindowText, text);
+            w->setPalette(palette);
+            const QImage shown = view.viewport()->grab().toImage();
+            // The margins take the window's colour; the axis labels its text colour.
+            QCOMPARE(QColor(shown.pixel(1, 1)), window);
+            bool textDrawn = false;
+            const QRect area = view.plotArea();
+            const qreal ratio = shown.devicePixelRatio();
+            for (int y = static_cast<int>(area.bottom() * ratio) + 8; y < shown.height() && !textDrawn; ++y)
+                for (int x = 0; x < shown.width() && !textDrawn; ++x)
+                    textDrawn = QColor(shown.pixel(x, y)) == text;
+            QVERIFY(textDrawn);
         }
     }
 
