@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Drives the desktop window in a virtual X server as a new user would, and takes a screenshot
 # at every step to look at the real rendering of its Japanese texts: picks the bundled sample
-# with 参照, converts it (default options, so it takes a while), converts it again and cancels
-# halfway, then leaves with 終了. Checks that the first conversion wrote the .dat and that the
+# with 参照, converts it (default options, so it takes a while), looks at the result window
+# (whole, zoomed in and hovered), converts it again and cancels halfway, then leaves with 終了. Checks that the first conversion wrote the .dat and that the
 # cancelled one left it as it was. Needs Xvfb, xdotool, ImageMagick and openbox, which draws
 # the title bars (scripts/install-deps.sh --dev).
 #   scripts/screenshot.sh [BUILD_DIR] [OUT_DIR]
@@ -80,6 +80,22 @@ sleep 0.5
 shoot finished
 xdotool key Return
 [[ -s "$work/sample.dat" ]] || { echo "no sample.dat after the conversion" >&2; exit 1; }
+
+# The result window: the picture, then zoomed in twice about the middle of a word and hovered
+# over a voice's track, where the readout names time, frequency, note and voice.
+result=$(wait_for '^sample\.dat - Quillwave$')
+xdotool windowactivate --sync "$result"
+sleep 1.5
+shoot result
+click_in "$result" 58 60
+xdotool key plus plus
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$result")"
+xdotool mousemove --window "$result" --sync $((WIDTH * 45 / 100)) $((HEIGHT * 62 / 100))
+sleep 0.5
+shoot result-zoomed
+xdotool windowactivate --sync "$result" key alt+F4
+sleep 0.5
 before=$(md5sum <"$work/sample.dat")
 
 # Again, cancelled halfway through the analysis: a minute of the sample under the same name,
