@@ -10,18 +10,13 @@
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
-#include <numbers>
 #include <string>
 #include <vector>
 
-#include "analysis/frame_geometry.h"
-#include "analysis/frame_record.h"
+#include "generated_result.h"
 #include "draw/plot_file.h"
 #include "draw/plot_input.h"
 #include "job/recording.h"
-#include "output/parameter_file.h"
-#include "output/wave_writer.h"
-#include "platform/file_io.h"
 
 using namespace quillwave;
 
@@ -41,38 +36,6 @@ struct Stopwatch {
 constexpr int kRate = 48000;
 constexpr int kSeconds = 600;
 
-// A gliding voice with harmonics, coming and going: the spectrogram has something to show.
-double pitchAt(double t) { return 180 + 60 * std::sin(2 * std::numbers::pi * 0.07 * t); }
-
-std::vector<std::int16_t> generateSignal()
-{
-    std::vector<std::int16_t> out(static_cast<std::size_t>(kSeconds) * kRate);
-    double phase = 0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const double t = double(i) / kRate;
-        phase += 2 * std::numbers::pi * pitchAt(t) / kRate;
-        double x = 0;
-        for (int h = 1; h <= 6; ++h)
-            x += std::sin(h * phase) / h;
-        out[i] = static_cast<std::int16_t>(6000 * x * std::max(0.0, std::sin(2 * std::numbers::pi * 0.5 * t)));
-    }
-    return out;
-}
-
-// The six voices on the six harmonics, as a conversion would roughly find them.
-void writeParameters(const std::string& path, std::int32_t frames)
-{
-    OutputRecords records;
-    for (std::int32_t f = 0; f < frames; ++f) {
-        const double t = (f + 0.5) / 60.0;
-        const double loudness = std::max(0.0, std::sin(2 * std::numbers::pi * 0.5 * t));
-        for (int v = 0; v < kVoiceCount; ++v)
-            records.setVoice(f, v, static_cast<std::int32_t>(1e6 * loudness / (v + 1)),
-                             static_cast<std::int32_t>(pitchAt(t) * (v + 1) * 10));
-    }
-    writeParameterFile(records, path, frames, 60);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,12 +51,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(dir);
     const std::string wave = (dir / "long.wav").string();
     const std::string dat = (dir / "long.dat").string();
-    {
-        const std::vector<std::int16_t> samples = generateSignal();
-        const std::vector<std::uint8_t> bytes = encodeWave(samples, 1, kRate);
-        writeWholeFile(bytes.data(), bytes.size(), wave);
-        writeParameters(dat, frameCountFor(static_cast<std::int32_t>(samples.size()), kRate / 60));
-    }
+    bench::writeGeneratedResult(wave, dat, kSeconds, kRate);
     std::printf("plot of %d s at %d Hz, %d cores\n", kSeconds, kRate, tbb::this_task_arena::max_concurrency());
 
     // The command's stages as it runs them.
