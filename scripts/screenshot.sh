@@ -84,6 +84,7 @@ xdotool key Return
 # The result window: the picture, then zoomed in twice about the middle of a word and hovered
 # over a voice's track, where the readout names time, frequency, note and voice.
 result=$(wait_for '^sample\.dat - Quillwave$')
+xdotool windowminimize --sync "$main" # the result window alone on the screen
 xdotool windowactivate --sync "$result"
 sleep 1.5
 shoot result
@@ -95,6 +96,7 @@ xdotool mousemove --window "$result" --sync $((WIDTH * 45 / 100)) $((HEIGHT * 62
 sleep 0.5
 shoot result-zoomed
 xdotool windowactivate --sync "$result" key alt+F4
+xdotool windowactivate --sync "$main"
 sleep 0.5
 before=$(md5sum <"$work/sample.dat")
 
