@@ -3,7 +3,7 @@
 # The stack, bottom first: what a folder may include is its own layer and those below.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-declare -A rank=([platform]=0 [analysis]=1 [output]=2 [job]=3 [preview]=4 [draw]=5 [cli]=6 [app]=6)
+declare -A rank=([platform]=0 [analysis]=1 [output]=2 [job]=3 [decode]=3 [preview]=4 [draw]=5 [cli]=6 [app]=6)
 status=0
 while IFS= read -r line; do
     file=${line%%:*}

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev qt6-translations-l10n libfontconfig-dev
   pandoc dpkg-dev lintian
   qt6-multimedia-dev qt6-svg-dev libkissfft-dev
+  libsndfile1-dev libsoxr-dev
   fonts-ipafont-gothic
   xvfb xauth
 )
