@@ -22,7 +22,8 @@ fi
 # CPUs: install-deps.sh --cross. The arm64 libraries come through dpkg multiarch.
 if [[ "${1:-}" == "--cross" ]]; then
   packages+=(g++-aarch64-linux-gnu qemu-user
-             libsleef-dev:arm64 libtbb-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64)
+             libsleef-dev:arm64 libtbb-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+             libsndfile1-dev:arm64 libsoxr-dev:arm64)
 fi
 
 missing=()
