@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sys/wait.h>
 
+#include "output/wave_writer.h"
 #include "platform/version.h"
 #include "support/cli_run.h"
 #include "support/test_support.h"
@@ -150,6 +151,38 @@ TEST(Cli, StreamsAndExitStatuses)
     }
     EXPECT_EQ(test::readFile(dir / "a.wav"), original);
     EXPECT_EQ(test::readFile(dir / "kept.dat"), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
+}
+
+// --decode takes what the plain conversion refuses; a file the plain conversion takes comes
+// out byte for byte the same with and without it. Without it, a file refused for its rate,
+// depth or channel count gets a hint.
+TEST(Cli, DecodeOnRequest)
+{
+    test::TempDir dir;
+    const std::string d = dir.path().string() + "/";
+    test::writeFile(dir / "plain.wav", encodeWave(test::sineSamples(2205, 44100, {{440.0, 8000.0}}), 1, 44100));
+    test::writeFile(dir / "low.wav", encodeWave(test::sineSamples(2205, 22050, {{440.0, 8000.0}}), 1, 22050));
+
+    const test::CliResult refused = test::runCliSplit("convert --passes 1 " + d + "low.wav");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, d + "low.wav: 44100又は48000Ｈｚにして下さい\n" + d +
+                               "low.wav: hint: convert --decode converts it (any depth, rate and channel count)\n");
+
+    const test::CliResult decoded = test::runCliSplit("convert --decode --passes 1 " + d + "low.wav");
+    EXPECT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, d + "low.wav: 終了しました -> " + d + "low.dat\n");
+    // 0.1 s resampled to 44100 Hz: six frames of 735 samples, one past the end, the terminator.
+    EXPECT_EQ(test::readFile(dir / "low.dat").size(), 64u * 8);
+
+    ASSERT_EQ(test::runCliSplit("convert --passes 1 -o " + d + "a.dat " + d + "plain.wav").status, 0);
+    ASSERT_EQ(test::runCliSplit("convert --decode --passes 1 -o " + d + "b.dat " + d + "plain.wav").status, 0);
+    EXPECT_EQ(test::readFile(dir / "a.dat"), test::readFile(dir / "b.dat"));
+
+    test::writeFile(dir / "noise.ogg", std::vector<std::uint8_t>(500, 0x5a));
+    const test::CliResult unreadable = test::runCliSplit("convert --decode " + d + "noise.ogg");
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_TRUE(unreadable.err.starts_with(d + "noise.ogg: ")) << unreadable.err;
+    EXPECT_FALSE(fs::exists(dir / "noise.dat"));
 }
 
 } // namespace

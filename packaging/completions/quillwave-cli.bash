@@ -44,9 +44,16 @@ _quillwave_cli()
             esac
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W '--passes --fps --stagger --engine --threads
-                    -o --output -n --no-clobber -q --quiet -h --help' -- "$cur"))
+                    -o --output -n --no-clobber -q --quiet --decode -h --help' -- "$cur"))
                 return
             fi
+            local word
+            for word in "${words[@]}"; do
+                if [[ $word == --decode ]]; then
+                    _filedir
+                    return
+                fi
+            done
             _filedir '@(wav|WAV)'
             ;;
         dump)

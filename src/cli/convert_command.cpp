@@ -1,17 +1,19 @@
 #include "cli/convert_command.h"
 
+#include <filesystem>
 #include <iostream>
 
 #include "analysis/fast/kernel_registry.h"
 #include "cli/console_progress.h"
 #include "cli/exit_status.h"
 #include "cli/option_checks.h"
+#include "decode/decoded_input.h"
 
 namespace quillwave::cli {
 namespace {
 
 // One line per file: a converted one on stdout (unless quiet), anything else on stderr.
-void report(const std::string& input, const ConversionOutcome& outcome, bool quiet)
+void report(const std::string& input, const ConversionOutcome& outcome, bool quiet, bool decoding)
 {
     switch (outcome.end) {
     case ConversionEnd::Finished:
@@ -32,8 +34,13 @@ void report(const std::string& input, const ConversionOutcome& outcome, bool qui
         return;
     default:
         std::cerr << input << ": " << outcome.message << std::endl;
-        return;
+        break;
     }
+    // The sample format stood in the way, not the file: say how to get it converted.
+    const WaveRefusal r = outcome.refusal;
+    if (!decoding &&
+        (r == WaveRefusal::SampleFormat || r == WaveRefusal::SampleRate || r == WaveRefusal::Depth))
+        std::cerr << input << ": hint: convert --decode converts it (any depth, rate and channel count)" << std::endl;
 }
 
 } // namespace
@@ -49,7 +56,8 @@ ConvertCommand::ConvertCommand(CLI::App& app)
                      "  quillwave-cli convert song.wav                  writes song.dat\n"
                      "  quillwave-cli convert -q -n recordings/*.wav    every file, only failures shown,\n"
                      "                                                  existing .dat files kept\n"
-                     "  quillwave-cli convert --passes 1 -o fast.dat song.wav");
+                     "  quillwave-cli convert --passes 1 -o fast.dat song.wav\n"
+                     "  quillwave-cli convert --decode song.mp3 take.flac   other formats, rates, depths");
     ConversionSettings& settings = common_.settings;
     command_->add_option("--passes", settings.passCount, "Analysis passes: 4 (the best) or 1 (faster)")
         ->check(oneOf({1, 4}))
@@ -67,6 +75,9 @@ ConvertCommand::ConvertCommand(CLI::App& app)
     command_->add_option("-o,--output", common_.outputPath, "Output file (one input only)");
     command_->add_flag("-n,--no-clobber", common_.keepExistingOutput, "Keep an existing output file and say so");
     command_->add_flag("-q,--quiet", quiet_, "Show neither the converted files nor the progress line");
+    command_->add_flag("--decode", decode_,
+                       "Also read what the plain conversion refuses: any file libsndfile reads (WAVE of any "
+                       "depth, float, FLAC, Ogg, MP3, ...) at any rate and channel count");
     command_->add_option("INPUT", inputs_, "WAVE files (16-bit PCM, 44100 or 48000 Hz, mono or stereo)")
         ->required();
 }
@@ -75,6 +86,27 @@ void ConvertCommand::checkUsage() const
 {
     if (*command_ && !common_.outputPath.empty() && inputs_.size() != 1)
         throw CLI::ValidationError("--output", "names the output of a single input only");
+}
+
+std::optional<ConversionOutcome> ConvertCommand::convertOne(Converter& converter, ConversionRequest request) const
+{
+    // --decode: a file the plain conversion takes as it is (or cannot read at all) goes its
+    // way unchanged, so its output is byte for byte the same; anything else is decoded into
+    // a WAVE in memory first, unless it is refused anyway.
+    if (!decode_ || checkPlainInput(request.inputPath) != PlainInput::Refused)
+        return converter.convert(request);
+    // Not necessarily ".wav": the extension, whatever its length, gives way to ".dat".
+    if (request.outputPath.empty())
+        request.outputPath = std::filesystem::path(request.inputPath).replace_extension(".dat").string();
+    if (std::optional<ConversionOutcome> refused = refusalBeforeWork(request))
+        return refused;
+    decode::DecodedAudio audio = decode::decodeToWave(request.inputPath);
+    if (!audio.ok()) {
+        std::cerr << request.inputPath << ": " << audio.error << std::endl;
+        return std::nullopt;
+    }
+    request.waveBytes = audio.wave;
+    return converter.convert(request);
 }
 
 std::optional<int> ConvertCommand::run()
@@ -99,9 +131,10 @@ std::optional<int> ConvertCommand::run()
         ConversionRequest request = common_;
         request.inputPath = input;
         request.observer = &progress;
-        const ConversionOutcome outcome = converter.convert(request);
-        report(input, outcome, quiet_);
-        allConverted = allConverted && (outcome.finished() || outcome.end == ConversionEnd::OutputExists);
+        const std::optional<ConversionOutcome> outcome = convertOne(converter, request);
+        if (outcome)
+            report(input, *outcome, quiet_, decode_);
+        allConverted = allConverted && outcome && (outcome->finished() || outcome->end == ConversionEnd::OutputExists);
         if (ConsoleProgress::interrupted())
             return kInterrupted;
     }

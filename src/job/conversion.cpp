@@ -24,6 +24,11 @@ bool endsInWav(const std::string& path)
     return tail == "wav";
 }
 
+std::string outputPathOf(const ConversionRequest& request)
+{
+    return request.outputPath.empty() ? parameterFilePath(request.inputPath) : request.outputPath;
+}
+
 ConversionEnd endOfInput(InputFault fault)
 {
     switch (fault) {
@@ -67,6 +72,35 @@ private:
 
 } // namespace
 
+std::optional<ConversionOutcome> refusalBeforeWork(const ConversionRequest& request)
+{
+    ConversionOutcome outcome;
+    outcome.outputPath = outputPathOf(request);
+    // Writing the output would destroy the input (or the file the bytes came from).
+    struct stat existing {};
+    if (platform::sameFile(request.inputPath, outcome.outputPath)) {
+        outcome.end = ConversionEnd::OutputIsInput;
+        outcome.message = messages::kOutputIsInput;
+    } else if (request.keepExistingOutput && ::lstat(outcome.outputPath.c_str(), &existing) == 0) {
+        outcome.end = ConversionEnd::OutputExists;
+        outcome.message = messages::kOutputExists;
+    } else {
+        return std::nullopt;
+    }
+    return outcome;
+}
+
+PlainInput checkPlainInput(const std::string& path)
+{
+    if (!endsInWav(path))
+        return PlainInput::Refused;
+    WorkPool pool;
+    const CheckedInput input = checkInput(pool, {path, std::nullopt});
+    if (input.fault == InputFault::Unreadable)
+        return PlainInput::Unreadable;
+    return input.accepted() ? PlainInput::Accepted : PlainInput::Refused;
+}
+
 Converter::Converter(const Clock& clock) : clock_(clock) {}
 
 Converter::~Converter() = default;
@@ -101,7 +135,7 @@ ConversionOutcome Converter::convert(const ConversionRequest& request)
 ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObserver& observer)
 {
     ConversionOutcome outcome;
-    outcome.outputPath = request.outputPath.empty() ? parameterFilePath(request.inputPath) : request.outputPath;
+    outcome.outputPath = outputPathOf(request);
     const auto ended = [&outcome](ConversionEnd end, const std::string& message) {
         outcome.end = end;
         outcome.message = message;
@@ -114,12 +148,8 @@ ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObs
         return ended(ConversionEnd::NoCounter, messages::kNoCounter);
     if (!request.waveBytes && !endsInWav(request.inputPath))
         return ended(ConversionEnd::NotWave, messages::kNotWave);
-    // Writing the output would destroy the input (or the file the bytes came from).
-    if (platform::sameFile(request.inputPath, outcome.outputPath))
-        return ended(ConversionEnd::OutputIsInput, messages::kOutputIsInput);
-    struct stat existing {};
-    if (request.keepExistingOutput && ::lstat(outcome.outputPath.c_str(), &existing) == 0)
-        return ended(ConversionEnd::OutputExists, messages::kOutputExists);
+    if (std::optional<ConversionOutcome> refused = refusalBeforeWork(request))
+        return *refused;
 
     try {
         const JobScope scope(observer, pool_);

@@ -87,6 +87,16 @@ struct ConversionOutcome {
     bool finished() const { return end == ConversionEnd::Finished; }
 };
 
+// The refusals that need nothing read: the output is the input itself, or exists and is to
+// be kept. convert() applies them before anything else; a caller that has work to do before
+// it can ask for a conversion (decoding) asks first.
+std::optional<ConversionOutcome> refusalBeforeWork(const ConversionRequest& request);
+
+// What the conversion would make of a file as it is, found without converting anything:
+// taken, unreadable (missing, not a regular file, ...), or refused for its name or content.
+enum class PlainInput { Accepted, Unreadable, Refused };
+PlainInput checkPlainInput(const std::string& path);
+
 // Converts WAVE input into parameter files, one job at a time. The large arrays and the
 // engine live here and are reused from job to job.
 class Converter {
