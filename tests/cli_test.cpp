@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <sndfile.h>
 #include <sys/wait.h>
 
 #include "output/wave_writer.h"
@@ -168,11 +169,24 @@ TEST(Cli, DecodeOnRequest)
     EXPECT_EQ(refused.err, d + "low.wav: 44100又は48000Ｈｚにして下さい\n" + d +
                                "low.wav: hint: convert --decode converts it (any depth, rate and channel count)\n");
 
-    const test::CliResult decoded = test::runCliSplit("convert --decode --passes 1 " + d + "low.wav");
+    // The same 0.1 s as FLAC, written by libsndfile: the extension gives way to ".dat".
+    const std::vector<std::int16_t> low = test::sineSamples(2205, 22050, {{440.0, 8000.0}});
+    SF_INFO info{};
+    info.samplerate = 22050;
+    info.channels = 1;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* flac = sf_open((dir / "take.flac").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(flac, nullptr) << sf_strerror(nullptr);
+    ASSERT_EQ(sf_writef_short(flac, low.data(), static_cast<sf_count_t>(low.size())), 2205);
+    sf_close(flac);
+
+    const test::CliResult decoded = test::runCliSplit("convert --decode --passes 1 " + d + "low.wav " + d + "take.flac");
     EXPECT_EQ(decoded.status, 0) << decoded.err;
-    EXPECT_EQ(decoded.out, d + "low.wav: 終了しました -> " + d + "low.dat\n");
+    EXPECT_EQ(decoded.out, d + "low.wav: 終了しました -> " + d + "low.dat\n" + d + "take.flac: 終了しました -> " + d +
+                               "take.dat\n");
     // 0.1 s resampled to 44100 Hz: six frames of 735 samples, one past the end, the terminator.
     EXPECT_EQ(test::readFile(dir / "low.dat").size(), 64u * 8);
+    EXPECT_EQ(test::readFile(dir / "take.dat"), test::readFile(dir / "low.dat"));
 
     ASSERT_EQ(test::runCliSplit("convert --passes 1 -o " + d + "a.dat " + d + "plain.wav").status, 0);
     ASSERT_EQ(test::runCliSplit("convert --decode --passes 1 -o " + d + "b.dat " + d + "plain.wav").status, 0);
