@@ -2,7 +2,9 @@
 // that what it settles is what the reference computes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "analysis/fast/kernel_registry.h"
@@ -256,6 +258,171 @@ TEST(LevelEstimate, MeasuredLevelsAreTheReferences)
                 EXPECT_EQ(counts.computed, 1) << simdWidthName(width) << ": only the constant is left open";
             }
         }
+    }
+}
+
+
+// Worst cases for the bounds: frames and components built where each estimate errs most, and
+// the margin left between its largest error and its bound printed. A full-scale square wave
+// at the candidate's own frequency drives the resonator's states as high as they go; the
+// lowest candidate (55 Hz at 48000 Hz) has the largest gain, the ceiling the largest angles,
+// the longest frame both; synthesis and levels at full 32-bit amplitude and the highest
+// frequency. A margin near 1 would mean the reckoning is off; each must stay above 4.
+TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
+{
+    for (const SimdWidth width : availableSimdWidths()) {
+        const KernelSet& k = kernelsFor(width);
+        double worstCorrelation = 0;
+        for (const std::int32_t m : {735, 3200}) {
+            const int rate = m == 735 ? 44100 : 48000;
+            for (const double frequency : {kBaseFrequency, 61.0, 997.0, kFrequencyCeiling}) {
+                const double step = candidateStep(frequency, rate);
+                std::vector<double> samples(static_cast<std::size_t>(padToLanes(m)), 0.0);
+                double absoluteSum = 0;
+                double angle = 0;
+                for (std::int32_t n = 0; n < m; ++n) {
+                    samples[static_cast<std::size_t>(n)] = std::cos(angle) >= 0 ? 8388607.0 : -8388608.0;
+                    absoluteSum += std::fabs(samples[static_cast<std::size_t>(n)]);
+                    angle = angle + step;
+                }
+                std::vector<double> segmented(samples.size());
+                k.segmentSamples(samples.data(), m, segmented.data());
+                double re = 0;
+                double im = 0;
+                k.estimateCorrelations(&step, 1, segmented.data(), m, &re, &im);
+                std::vector<double> row(static_cast<std::size_t>(candidateRowDoubles(m)));
+                double* rows[1] = {row.data()};
+                k.candidateRows(&step, 1, m, rows);
+                double exactRe = 0;
+                double exactIm = 0;
+                k.correlateRows(rows, 1, samples.data(), m, &exactRe, &exactIm);
+                const double bound = correlationEstimateBound(absoluteSum, m, candidateStep(kBaseFrequency, rate),
+                                                              candidateStep(kFrequencyCeiling, rate));
+                worstCorrelation = std::max({worstCorrelation, std::fabs(re - exactRe) / bound,
+                                             std::fabs(im - exactIm) / bound});
+            }
+        }
+
+        double worstSine = 0;
+        for (const std::int32_t m : {735, 3200}) {
+            const double step = candidateStep(kFrequencyCeiling, 44100);
+            const double start = 6.2831853071796 * 65535 / 65536;
+            std::vector<double> angles(static_cast<std::size_t>(m));
+            k.runningAngles(start, step, m, angles.data());
+            std::vector<std::int32_t> samples(static_cast<std::size_t>(m), 0);
+            const double amplitude = 2147483647.0;
+            k.synthesize(samples.data(), m, amplitude, step, start, true, true);
+            // The one-lane form rotates most often: a rotation per sample, 256 to a block.
+            const double bound = synthesisSineBound(start + (m + 8) * step * 1.01 + 1, step, 256, 1);
+            // What an integer can tell of the sine: within one unit of the amplitude's product.
+            for (std::int32_t n = 0; n < m; ++n) {
+                const double exact = sine(angles[static_cast<std::size_t>(n)]) * amplitude;
+                ASSERT_EQ(samples[static_cast<std::size_t>(n)], truncToInt32(exact)) << simdWidthName(width);
+            }
+            // The estimate's own error against the primitive, on a block as the one-lane kernel forms it.
+            double sn = 0;
+            double cs = 0;
+            k.sinCos(&angles[0], 1, &sn, &cs);
+            const double delta = step;
+            double rs = 0;
+            double rc = 0;
+            k.sinCos(&delta, 1, &rs, &rc);
+            for (std::int32_t n = 0; n < 256; ++n) {
+                const double drift = (angles[static_cast<std::size_t>(n)] - angles[0]) - n * delta;
+                worstSine = std::max(worstSine, std::fabs(sn + cs * drift - sine(angles[static_cast<std::size_t>(n)])) / bound);
+                const double c = cs * rc - sn * rs;
+                sn = sn * rc + cs * rs;
+                cs = c;
+            }
+        }
+
+        double worstLevel = 0;
+        {
+            const int lanes = k.levelLanes;
+            double amplitudes[kSlotsPerVoice * kLanePadding] = {};
+            double steps[kSlotsPerVoice * kLanePadding] = {};
+            double angles[kSlotsPerVoice * kLanePadding] = {};
+            for (int s = 0; s < kSlotsPerVoice; ++s) {
+                for (int l = 0; l < lanes; ++l) {
+                    const SynthesisAngles a =
+                        levelAngles(Component{2147483647, 80000000 - 7919 * (s * lanes + l), 65535 - 97 * s});
+                    amplitudes[s * lanes + l] = 2147483647.0;
+                    steps[s * lanes + l] = a.step;
+                    angles[s * lanes + l] = a.start;
+                }
+            }
+            double estimates[kLanePadding];
+            double exact[kLanePadding];
+            k.levelEstimate(amplitudes, steps, angles, kSlotsPerVoice, kLevelSamples, estimates);
+            k.levelSums(amplitudes, steps, angles, kSlotsPerVoice, kLevelSamples, exact);
+            for (int l = 0; l < lanes; ++l) {
+                double largestStep = 0;
+                double largestStart = 0;
+                for (int s = 0; s < kSlotsPerVoice; ++s) {
+                    largestStep = std::max(largestStep, steps[s * lanes + l]);
+                    largestStart = std::max(largestStart, angles[s * lanes + l]);
+                }
+                const double bound = levelEstimateBound(kSlotsPerVoice * 2147483647.0, largestStep, largestStart,
+                                                        kSlotsPerVoice, kLevelSamples);
+                worstLevel = std::max(worstLevel, std::fabs(estimates[l] - exact[l]) / bound);
+            }
+        }
+
+        std::printf("%s: bound / largest error: correlation %.0f, synthesis sine %.0f, level %.0f\n",
+                    simdWidthName(width), 1 / std::max(worstCorrelation, 1e-300), 1 / std::max(worstSine, 1e-300),
+                    1 / std::max(worstLevel, 1e-300));
+        EXPECT_LT(worstCorrelation, 0.25) << simdWidthName(width);
+        EXPECT_LT(worstSine, 0.25) << simdWidthName(width);
+        EXPECT_LT(worstLevel, 0.25) << simdWidthName(width);
+    }
+}
+
+// Where a decision is closest: a tone's first sample moved one unit at a time, so that its
+// real sum moves by one and its amplitude passes whole numbers (one every m / 2 units of
+// the sum). The estimate may settle a value only when every sum within its bound agrees;
+// near a whole number it must leave the amplitude to the exact sums.
+TEST(EstimateMargins, AmplitudesAtTheBoundaryAreLeftOpenAndSettledOnlyRight)
+{
+    const std::int32_t m = 735;
+    const double step = candidateStep(440.0, 44100);
+    for (const SimdWidth width : availableSimdWidths()) {
+        const KernelSet& k = kernelsFor(width);
+        int open = 0;
+        int settled = 0;
+        for (int i = 0; i < 800; ++i) {
+            std::vector<double> samples(static_cast<std::size_t>(padToLanes(m)), 0.0);
+            double angle = 0;
+            double absoluteSum = 0;
+            for (std::int32_t n = 0; n < m; ++n) {
+                samples[static_cast<std::size_t>(n)] = std::trunc(3000000.0 * std::cos(angle)) + (n == 0 ? i : 0);
+                absoluteSum += std::fabs(samples[static_cast<std::size_t>(n)]);
+                angle = angle + step;
+            }
+            std::vector<double> segmented(samples.size());
+            k.segmentSamples(samples.data(), m, segmented.data());
+            double re = 0;
+            double im = 0;
+            k.estimateCorrelations(&step, 1, segmented.data(), m, &re, &im);
+            std::vector<double> row(static_cast<std::size_t>(candidateRowDoubles(m)));
+            double* rows[1] = {row.data()};
+            k.candidateRows(&step, 1, m, rows);
+            double exactRe = 0;
+            double exactIm = 0;
+            k.correlateRows(rows, 1, samples.data(), m, &exactRe, &exactIm);
+            const double bound = correlationEstimateBound(absoluteSum, m, candidateStep(kBaseFrequency, 44100),
+                                                          candidateStep(kFrequencyCeiling, 44100));
+            const std::int32_t amplitude = settledAmplitude(re, im, bound, m);
+            if (amplitude < 0) {
+                ++open;
+            } else {
+                ++settled;
+                EXPECT_EQ(amplitude, amplitudeFromSums(exactRe, exactIm, m)) << simdWidthName(width) << ", step " << i;
+            }
+        }
+        std::printf("%s: amplitudes around a boundary: %d left open, %d settled\n", simdWidthName(width), open,
+                    settled);
+        EXPECT_GT(open, 0) << simdWidthName(width) << ": near the boundary the estimate must not decide";
+        EXPECT_GT(settled, 0) << simdWidthName(width) << ": away from it, it does";
     }
 }
 
