@@ -36,6 +36,8 @@ double secondsSince(Clock::time_point start)
 // Frames handed to one task at a time: the coarse scan reads each candidate row once for
 // this many frames.
 constexpr std::int32_t kCoarseGrain = kMaxCoarseFrames;
+// Frames per task when the ledger is asked which searches can be skipped: a few lookups each.
+constexpr std::int32_t kLedgerGrain = 512;
 // Frames per task in the sweeps: each one is a handful of short syntheses.
 constexpr std::int32_t kSweepGrain = 16;
 // Units per task in the level pass (measureFrameLevels takes at most kMaxLevelFrames).
@@ -145,14 +147,19 @@ void FastEngine::synthesizeVoice(const FrameGeometry& geometry, const ComponentS
 void FastEngine::searchBatch(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, int voice,
                              int step, std::int32_t first, std::int32_t last)
 {
-    // A frame whose samples are what they were at its previous search keeps that result.
+    // A frame whose samples are what they were at its previous search keeps that result. The
+    // ledger is only read here, so its frames are looked up side by side; what stays serial is
+    // a pass over one byte a frame.
+    tbb::parallel_for(tbb::blocked_range<std::int32_t>(first, last, kLedgerGrain),
+                      [&](const tbb::blocked_range<std::int32_t>& range) {
+                          for (std::int32_t g = range.begin(); g != range.end(); ++g)
+                              skipped_[static_cast<std::size_t>(g)] =
+                                  job_.shortcuts.skipUnchangedSearches && ledger_.unchangedSince(voice, g, step) ? 1 : 0;
+                      });
     searched_.clear();
-    for (std::int32_t g = first; g < last; ++g) {
-        const bool same = job_.shortcuts.skipUnchangedSearches && ledger_.unchangedSince(voice, g, step);
-        skipped_[static_cast<std::size_t>(g)] = same ? 1 : 0;
-        if (!same)
+    for (std::int32_t g = first; g < last; ++g)
+        if (skipped_[static_cast<std::size_t>(g)] == 0)
             searched_.push_back(g);
-    }
     const auto searchedCount = static_cast<std::int32_t>(searched_.size());
     Worker& self = worker();
     self.searcher.counts.searches += searchedCount;
