@@ -60,10 +60,20 @@ void measure(int seconds, const std::filesystem::path& dir)
     const double pictured = std::chrono::duration<double>(Clock::now() - start).count();
     const double pictureCpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
     const double open = residentMegabytes();
+    // A step of zooming or scrolling draws the span in view anew: a quarter, then the whole.
+    Clock::time_point step = Clock::now();
+    window->view()->setZoom(4.0, seconds / 2.0);
+    window->view()->viewport()->grab();
+    const double quarter = std::chrono::duration<double>(Clock::now() - step).count();
+    step = Clock::now();
+    window->view()->setZoom(1.0, seconds / 2.0);
+    window->view()->viewport()->grab();
+    const double whole = std::chrono::duration<double>(Clock::now() - step).count();
 
     std::printf("%4d s: window shown after %.3f s, picture after %.2f s (%.2f of 1 s; %.2f s CPU); "
                 "memory %.0f MB -> %.0f MB, +%.0f MB (%.2f of 300 MB)\n",
                 seconds, shown, pictured, pictured, pictureCpu, before, open, open - before, (open - before) / 300.0);
+    std::printf("        drawing the picture again: the whole %.3f s, a quarter %.3f s\n", whole, quarter);
     window->close();
     delete window;
 }
