@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "analysis/frame_geometry.h"
 #include "cli/option_checks.h"
@@ -32,22 +33,20 @@ QString fileName(const std::string& path) { return QFileInfo(QString::fromStdStr
 
 // Fonts and painting need a QGuiApplication. The plot shows nothing, so it asks for no
 // display: the offscreen platform works the same with or without one.
-void startOffscreenGui()
+std::unique_ptr<QGuiApplication> offscreenGui()
 {
     static int argc = 3;
     static char name[] = "quillwave-cli";
     static char platformOption[] = "-platform";
     static char platform[] = "offscreen";
     static char* argv[] = {name, platformOption, platform, nullptr};
-    if (QGuiApplication::instance() != nullptr)
-        return;
     // The command's own lines are its only report; Qt's notes about the session
     // (XDG_RUNTIME_DIR and the like) would read as faults of the plot.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::cerr << message.toStdString() << std::endl;
     });
-    new QGuiApplication(argc, argv); // lives as long as the process
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 } // namespace
@@ -177,7 +176,7 @@ int DatCommands::plot() const
         std::cerr << input.faultyPath << ": " << input.fault << std::endl;
         return 1;
     }
-    startOffscreenGui();
+    const std::unique_ptr<QGuiApplication> gui = offscreenGui();
     draw::PlotScene scene;
     scene.spectrogram = &input.spectrogram;
     scene.parameters = &input.parameters;
