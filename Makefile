@@ -11,7 +11,7 @@
 #   make fuzz FUZZ_SECONDS=N     fuzzes the input path for N seconds on one core
 #   make fuzz-merge              folds what fuzzing found into fuzz/corpus, minimised
 #   make fuzz-engines FUZZ_SECONDS=N   holds the fast engine to the reference, byte for byte
-#   make fuzz-engines-merge      folds what that found into fuzz/engines-corpus, minimised
+#   make fuzz-engines-merge      minimises what that found (pick cheap ones for fuzz/engines-corpus)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SAMPLE ?= examples/hello.wav
@@ -116,8 +116,8 @@ fuzz-engines: fuzz-engines-build
 	$(ENGINES_FUZZER) $(ENGINES_WORK)/corpus fuzz/engines-corpus -max_len=80 \
 	  -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(ENGINES_WORK)/crashes/ -print_final_stats=1 $(FUZZ_FLAGS)
 
-# Keeps only the recordings that add coverage; the result replaces fuzz/engines-corpus (commit it).
+# Keeps only the recordings that add coverage, in $(ENGINES_WORK)/merged. Each replay runs the
+# slow reference engine, so only the cheap ones go into fuzz/engines-corpus (see fuzz/README.md).
 fuzz-engines-merge: fuzz-engines-build
 	rm -rf $(ENGINES_WORK)/merged && mkdir -p $(ENGINES_WORK)/merged
 	$(ENGINES_FUZZER) -merge=1 -max_len=80 $(ENGINES_WORK)/merged fuzz/engines-corpus $(ENGINES_WORK)/corpus
-	rm -rf fuzz/engines-corpus && mv $(ENGINES_WORK)/merged fuzz/engines-corpus
