@@ -262,6 +262,27 @@ TEST(LevelEstimate, MeasuredLevelsAreTheReferences)
 }
 
 
+// One candidate's sums, estimated and exact, for a frame of m samples (padded to lanes).
+struct OneCandidate {
+    double re = 0;
+    double im = 0;
+    double exactRe = 0;
+    double exactIm = 0;
+};
+
+OneCandidate correlateOne(const KernelSet& k, const std::vector<double>& samples, std::int32_t m, double step)
+{
+    OneCandidate sums;
+    std::vector<double> segmented(samples.size());
+    k.segmentSamples(samples.data(), m, segmented.data());
+    k.estimateCorrelations(&step, 1, segmented.data(), m, &sums.re, &sums.im);
+    std::vector<double> row(static_cast<std::size_t>(candidateRowDoubles(m)));
+    double* rows[1] = {row.data()};
+    k.candidateRows(&step, 1, m, rows);
+    k.correlateRows(rows, 1, samples.data(), m, &sums.exactRe, &sums.exactIm);
+    return sums;
+}
+
 // Worst cases for the bounds: frames and components built where each estimate errs most, and
 // the margin left between its largest error and its bound printed. A full-scale square wave
 // at the candidate's own frequency drives the resonator's states as high as they go; the
@@ -285,21 +306,11 @@ TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
                     absoluteSum += std::fabs(samples[static_cast<std::size_t>(n)]);
                     angle = angle + step;
                 }
-                std::vector<double> segmented(samples.size());
-                k.segmentSamples(samples.data(), m, segmented.data());
-                double re = 0;
-                double im = 0;
-                k.estimateCorrelations(&step, 1, segmented.data(), m, &re, &im);
-                std::vector<double> row(static_cast<std::size_t>(candidateRowDoubles(m)));
-                double* rows[1] = {row.data()};
-                k.candidateRows(&step, 1, m, rows);
-                double exactRe = 0;
-                double exactIm = 0;
-                k.correlateRows(rows, 1, samples.data(), m, &exactRe, &exactIm);
+                const OneCandidate sums = correlateOne(k, samples, m, step);
                 const double bound = correlationEstimateBound(absoluteSum, m, candidateStep(kBaseFrequency, rate),
                                                               candidateStep(kFrequencyCeiling, rate));
-                worstCorrelation = std::max({worstCorrelation, std::fabs(re - exactRe) / bound,
-                                             std::fabs(im - exactIm) / bound});
+                worstCorrelation = std::max({worstCorrelation, std::fabs(sums.re - sums.exactRe) / bound,
+                                             std::fabs(sums.im - sums.exactIm) / bound});
             }
         }
 
@@ -398,25 +409,15 @@ TEST(EstimateMargins, AmplitudesAtTheBoundaryAreLeftOpenAndSettledOnlyRight)
                 absoluteSum += std::fabs(samples[static_cast<std::size_t>(n)]);
                 angle = angle + step;
             }
-            std::vector<double> segmented(samples.size());
-            k.segmentSamples(samples.data(), m, segmented.data());
-            double re = 0;
-            double im = 0;
-            k.estimateCorrelations(&step, 1, segmented.data(), m, &re, &im);
-            std::vector<double> row(static_cast<std::size_t>(candidateRowDoubles(m)));
-            double* rows[1] = {row.data()};
-            k.candidateRows(&step, 1, m, rows);
-            double exactRe = 0;
-            double exactIm = 0;
-            k.correlateRows(rows, 1, samples.data(), m, &exactRe, &exactIm);
+            const OneCandidate sums = correlateOne(k, samples, m, step);
             const double bound = correlationEstimateBound(absoluteSum, m, candidateStep(kBaseFrequency, 44100),
                                                           candidateStep(kFrequencyCeiling, 44100));
-            const std::int32_t amplitude = settledAmplitude(re, im, bound, m);
+            const std::int32_t amplitude = settledAmplitude(sums.re, sums.im, bound, m);
             if (amplitude < 0) {
                 ++open;
             } else {
                 ++settled;
-                EXPECT_EQ(amplitude, amplitudeFromSums(exactRe, exactIm, m)) << simdWidthName(width) << ", step " << i;
+                EXPECT_EQ(amplitude, amplitudeFromSums(sums.exactRe, sums.exactIm, m)) << simdWidthName(width) << ", step " << i;
             }
         }
         std::printf("%s: amplitudes around a boundary: %d left open, %d settled\n", simdWidthName(width), open,
