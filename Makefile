@@ -12,12 +12,16 @@
 #   make fuzz-merge              folds what fuzzing found into fuzz/corpus, minimised
 #   make fuzz-engines FUZZ_SECONDS=N   holds the fast engine to the reference, byte for byte
 #   make fuzz-engines-merge      minimises what that found (pick cheap ones for fuzz/engines-corpus)
+# Other machines (make cross-deps installs the arm64 cross build and qemu-user):
+#   make check-aarch64           cross-builds for arm64 into build-aarch64, runs the engine tests
+#                                under qemu-aarch64, compares a conversion with x86-64's byte for byte
+#   make check-old-x86           an x86-64 CPU without FMA is refused in one line, status 1
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SAMPLE ?= examples/hello.wav
 
 .PHONY: all deps build sample test bench package clean dev-deps sanitize fuzz fuzz-build fuzz-merge \
-	fuzz-engines fuzz-engines-build fuzz-engines-merge
+	fuzz-engines fuzz-engines-build fuzz-engines-merge cross-deps check-aarch64 check-old-x86
 
 all: build
 
@@ -121,3 +125,20 @@ fuzz-engines: fuzz-engines-build
 fuzz-engines-merge: fuzz-engines-build
 	rm -rf $(ENGINES_WORK)/merged && mkdir -p $(ENGINES_WORK)/merged
 	$(ENGINES_FUZZER) -merge=1 -max_len=80 $(ENGINES_WORK)/merged fuzz/engines-corpus $(ENGINES_WORK)/corpus
+
+# arm64: the library, the command line and the test suite, cross-built and run under qemu.
+AARCH64_BUILD ?= build-aarch64
+
+cross-deps:
+	@scripts/install-deps.sh --cross
+
+$(AARCH64_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(AARCH64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DQUILLWAVE_BUILD_GUI=OFF
+
+check-aarch64: cross-deps build $(AARCH64_BUILD)/CMakeCache.txt
+	cmake --build $(AARCH64_BUILD) -j $(JOBS) --target quillwave-cli quillwave_tests
+	scripts/check-aarch64.sh $(AARCH64_BUILD) $(BUILD)
+
+check-old-x86: cross-deps build
+	scripts/check-old-x86.sh $(BUILD)

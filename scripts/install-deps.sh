@@ -23,7 +23,8 @@ fi
 if [[ "${1:-}" == "--cross" ]]; then
   packages+=(g++-aarch64-linux-gnu qemu-user
              libsleef-dev:arm64 libtbb-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
-             libsndfile1-dev:arm64 libsoxr-dev:arm64)
+             libsndfile1-dev:arm64 libsoxr-dev:arm64
+             qt6-base-dev:arm64 qt6-svg-dev:arm64 libkissfft-dev:arm64)
 fi
 
 missing=()

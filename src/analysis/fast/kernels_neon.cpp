@@ -1,0 +1,19 @@
+// The fast engine's kernels for AdvSIMD (NEON) on arm64.
+#include "analysis/fast/estimate_bounds.h"
+#include "analysis/fast/kernel_set.h"
+#include "analysis/fast/lanes_neon.h"
+
+namespace quillwave::fast::neon {
+
+#include "analysis/fast/kernels.inl"
+
+extern const KernelWidth kWidth{
+    .width = SimdWidth::Neon,
+    .name = "neon",
+    .architecture = "aarch64",
+    .compileFlags = "",
+    .cpuNeeds = "asimd",
+    .kernels = kKernels,
+};
+
+} // namespace quillwave::fast::neon
