@@ -34,6 +34,9 @@ expected=(
   usr/share/doc/quillwave/copyright
   usr/share/doc/quillwave/changelog.gz
   usr/share/doc/quillwave/examples/hello.wav
+  usr/share/doc/quillwave/docs/main-window.png
+  usr/share/doc/quillwave/docs/result-window.png
+  usr/share/doc/quillwave/docs/plot-hello.png
 )
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v '/$' | sort >"$work/package-files"
 for file in "${expected[@]}"; do

@@ -2,9 +2,10 @@
 # Drives the desktop window in a virtual X server as a new user would, and takes a screenshot
 # at every step to look at the real rendering of its Japanese texts: picks the bundled sample
 # with 参照, converts it (default options, so it takes a while), looks at the result window
-# (whole, zoomed in and hovered), converts it again and cancels halfway, then leaves with 終了. Checks that the first conversion wrote the .dat and that the
-# cancelled one left it as it was. Needs Xvfb, xdotool, ImageMagick and openbox, which draws
-# the title bars (scripts/install-deps.sh --dev).
+# (whole, zoomed in and hovered), converts it again and cancels halfway, then leaves with 終了;
+# last, opens the window on the sample without the IPA fonts. Checks that the first conversion
+# wrote the .dat and that the cancelled one left it as it was. Needs Xvfb, xdotool, ImageMagick
+# and openbox, which draws the title bars (scripts/install-deps.sh --dev).
 #   scripts/screenshot.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -100,9 +101,9 @@ xdotool windowactivate --sync "$main"
 sleep 0.5
 before=$(md5sum <"$work/sample.dat")
 
-# Again, cancelled halfway through the analysis: a minute of the sample under the same name,
+# Again, cancelled halfway through the analysis: three minutes of the sample under the same name,
 # so the conversion surely runs long enough to be cancelled.
-sox "$work/sample.wav" "$work/long.wav" repeat 20
+sox "$work/sample.wav" "$work/long.wav" repeat 60
 mv "$work/long.wav" "$work/sample.wav"
 convert_button
 wait_for '^Dialog$' >/dev/null
@@ -121,3 +122,14 @@ for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app" 2>/dev/null; then echo "quillwave did not end after 終了" >&2; exit 1; fi
 app=""
 echo "quillwave ended after 終了"
+
+# On a machine without the IPA faces the labels must still be Japanese, not empty boxes: the
+# window started once more with them hidden from fontconfig, opened on a file like the desktop
+# entry's Exec line (quillwave %f) does.
+FONTCONFIG_FILE="$PWD/tests/gui/data/without-ipa.conf" "$build/bin/quillwave" "$work/sample.wav" &
+app=$!
+wait_for '^Quillwave$' >/dev/null
+sleep 1
+shoot main-without-ipa
+kill "$app"
+app=""
