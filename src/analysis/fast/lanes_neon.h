@@ -31,6 +31,13 @@ struct Lanes {
         sines = r.x;
         cosines = r.y;
     }
+    // For estimates only: SLEEF's faster form, within 3.5 ulp (the bounds allow for 1e-15).
+    static void sinCosEstimate(V angle, V& sines, V& cosines)
+    {
+        const Sleef_float64x2_t_2 r = Sleef_finz_sincosd2_u35advsimd(angle);
+        sines = r.x;
+        cosines = r.y;
+    }
     static V sine(V angle) { return Sleef_finz_sind2_u10advsimd(angle); }
 
     // (cos, sin) pairs in lane order, the layout of a candidate row.
