@@ -101,19 +101,19 @@ TEST_F(ConversionTest, BytesInMemoryConvertLikeTheFileTheyCameFrom)
 TEST_F(ConversionTest, EveryEndWithItsMessage)
 {
     test::writeFile(dir / "junk.wav", std::vector<std::uint8_t>(100, 7));
-    test::WaveSpec spec;
-    spec.samples = {1, 2, 3, 4};
-    spec.sampleRate = 22050;
-    test::writeFile(dir / "rate.wav", test::makeWave(spec));
-    spec.sampleRate = 44100;
-    spec.bits = 8;
-    test::writeFile(dir / "8bit.wav", test::makeWave(spec));
-    spec.bits = 16;
-    spec.channels = 3;
-    test::writeFile(dir / "3ch.wav", test::makeWave(spec));
-    spec.channels = 1;
-    spec.declaredDataSize = 100;
-    test::writeFile(dir / "short.wav", test::makeWave(spec));
+    test::WaveSpec waveSpec;
+    waveSpec.samples = {1, 2, 3, 4};
+    waveSpec.sampleRate = 22050;
+    test::writeFile(dir / "rate.wav", test::makeWave(waveSpec));
+    waveSpec.sampleRate = 44100;
+    waveSpec.bits = 8;
+    test::writeFile(dir / "8bit.wav", test::makeWave(waveSpec));
+    waveSpec.bits = 16;
+    waveSpec.channels = 3;
+    test::writeFile(dir / "3ch.wav", test::makeWave(waveSpec));
+    waveSpec.channels = 1;
+    waveSpec.declaredDataSize = 100;
+    test::writeFile(dir / "short.wav", test::makeWave(waveSpec));
     fs::create_directory(dir / "folder.wav");
     fs::create_directory(dir / "taken.dat");
     test::writeFile(dir / "taken.wav", tone);
