@@ -93,7 +93,8 @@ bool readRecording(const std::string& path, Recording& recording)
     recording.samples.resize(count);
     const std::uint8_t* data = input.block + input.format.dataStart;
     for (std::size_t i = 0; i < count; ++i)
-        recording.samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
+        recording.samples[i] =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
     return true;
 }
 
@@ -194,8 +195,8 @@ int measureMemory(const std::string& path, int framesPerSecond, int threads)
     const double measured = megabytes(static_cast<double>(usage.ru_maxrss) * 1024);
     std::printf("%s: %d frames of %d samples at %d Hz, %d channels\n", path.c_str(), geometry.frameCount,
                 geometry.frameLength, geometry.sampleRate, input.format.channelCount);
-    std::printf("  peak resident with the job's blocks, store, records and tables: %.0f MB (%.2f GiB)\n",
-                measured, measured / 1024);
+    std::printf("  peak resident with the job's blocks, store, records and tables: %.0f MB (%.2f GiB)\n", measured,
+                measured / 1024);
     std::printf("  (of which the fast engine's tables: %.0f MB)\n", megabytes(static_cast<double>(fast.tableBytes())));
     return 0;
 }
@@ -215,11 +216,12 @@ int main(int argc, char** argv)
     bool savings = true;
     std::string memoryInput;
     app.add_option("--seconds", lengths, "Signal lengths in seconds")->capture_default_str();
-    app.add_option("--reference-seconds", referenceSeconds,
-                   "Prefix of each signal the reference converts (0 = none)")
+    app.add_option("--reference-seconds", referenceSeconds, "Prefix of each signal the reference converts (0 = none)")
         ->capture_default_str();
     app.add_option("--passes", passes, "Analysis passes")->check(CLI::IsMember({1, 4}))->capture_default_str();
-    app.add_option("--fps", framesPerSecond, "Frames per second")->check(CLI::IsMember({15, 20, 30, 60}))->capture_default_str();
+    app.add_option("--fps", framesPerSecond, "Frames per second")
+        ->check(CLI::IsMember({15, 20, 30, 60}))
+        ->capture_default_str();
     app.add_option("--rate", sampleRate, "Sample rate")->check(CLI::IsMember({44100, 48000}))->capture_default_str();
     app.add_option("--threads", threads, "Fast engine threads (0 = every core)")->capture_default_str();
     app.add_option("--simd", simd, "Force a vector width by name (as QUILLWAVE_SIMD)");
@@ -280,8 +282,8 @@ int main(int argc, char** argv)
         std::printf("  syntheses: %lld done (%lld vectors of sines left open by the estimate), %lld silent ones "
                     "skipped; frame searches: %lld run, %lld skipped (samples unchanged since the last pass)\n",
                     static_cast<long long>(reuse.syntheses), static_cast<long long>(reuse.exactSineVectors),
-                    static_cast<long long>(reuse.skippedSyntheses),
-                    static_cast<long long>(reuse.searches), static_cast<long long>(reuse.skippedSearches));
+                    static_cast<long long>(reuse.skippedSyntheses), static_cast<long long>(reuse.searches),
+                    static_cast<long long>(reuse.skippedSearches));
         std::printf("  levels: %lld settled by the bounded estimate, %lld computed in full, %lld silent\n",
                     static_cast<long long>(levels.estimated), static_cast<long long>(levels.computed),
                     static_cast<long long>(levels.silent));
@@ -317,7 +319,8 @@ int main(int argc, char** argv)
                 const double seconds = bestOf3(options, without);
                 std::printf("  without %-28s %7.3f s: it saves %.3f s (%.0f%%)%s\n",
                             (std::string(reuse.name) + ":").c_str(), seconds, seconds - baseline,
-                            100.0 * (seconds - baseline) / seconds, sameOutput(without, warm) ? "" : "  OUTPUT DIFFERS");
+                            100.0 * (seconds - baseline) / seconds,
+                            sameOutput(without, warm) ? "" : "  OUTPUT DIFFERS");
             }
             fast.setShortcuts(Shortcuts{});
         }

@@ -90,7 +90,8 @@ int main(int argc, char** argv)
                 parallel.cells.size() >> 20);
     std::printf("  draw and encode PNG      %6.2f s, %6.2f s CPU (%lld KB)\n", drawing, drawingCpu,
                 static_cast<long long>(png.size() >> 10));
-    std::printf("  (the same as SVG          %6.2f s, %lld KB)\n", drawingSvg, static_cast<long long>(svg.size() >> 10));
+    std::printf("  (the same as SVG          %6.2f s, %lld KB)\n", drawingSvg,
+                static_cast<long long>(svg.size() >> 10));
     std::printf("plot to PNG: %.2f s, %.2f of the 5 s budget (%.2f s CPU)\n", total, total / 5.0,
                 loadingCpu + drawingCpu);
     std::printf("spectrogram on one thread: %.2f s; in parallel %.2fx as fast\n", single, single / spectrogram);

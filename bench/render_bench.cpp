@@ -117,7 +117,8 @@ int main()
     }
 
     std::printf("\n== export\n");
-    for (const auto& [format, name] : {std::pair{preview::ExportFormat::Csv, "csv"}, std::pair{preview::ExportFormat::Json, "json"}}) {
+    for (const auto& [format, name] :
+         {std::pair{preview::ExportFormat::Csv, "csv"}, std::pair{preview::ExportFormat::Json, "json"}}) {
         const auto start = Clock::now();
         const ParameterFileRead read = readParameterFile(dat);
         const std::string text = preview::exportParameters(read.file, format);

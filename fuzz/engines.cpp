@@ -167,8 +167,8 @@ struct JobArrays {
     OutputRecords records;
 };
 
-Output convert(AnalysisEngine& engine, const FrameGeometry& geometry, int passCount, const std::vector<std::int32_t>& signal,
-               std::int32_t sampleFrames, JobArrays& arrays)
+Output convert(AnalysisEngine& engine, const FrameGeometry& geometry, int passCount,
+               const std::vector<std::int32_t>& signal, std::int32_t sampleFrames, JobArrays& arrays)
 {
     std::vector<std::int32_t> residual = signal;
     std::vector<std::int32_t> pristine = signal;
@@ -246,13 +246,14 @@ int runEngines(const std::uint8_t* data, std::size_t size)
     }
     std::vector<std::int32_t> signal(signalBlockBytes(parsed.format.sampleFrames) / sizeof(std::int32_t), 0);
     fillSignal(block.data(), parsed.format, signal.data());
-    const FrameGeometry geometry = makeFrameGeometry(static_cast<std::int32_t>(parsed.format.sampleRate),
-                                                     options.framesPerSecond, options.staggered,
-                                                     parsed.format.sampleFrames);
+    const FrameGeometry geometry =
+        makeFrameGeometry(static_cast<std::int32_t>(parsed.format.sampleRate), options.framesPerSecond,
+                          options.staggered, parsed.format.sampleFrames);
 
     static const auto arrays = std::make_unique<JobArrays>();
     static ReferenceEngine reference;
-    const Output expected = convert(reference, geometry, options.passCount, signal, parsed.format.sampleFrames, *arrays);
+    const Output expected =
+        convert(reference, geometry, options.passCount, signal, parsed.format.sampleFrames, *arrays);
     if (expected.records.empty()) {
         std::fprintf(stderr, "engines: the reference engine did not finish\n");
         return 1;
@@ -268,7 +269,8 @@ int runEngines(const std::uint8_t* data, std::size_t size)
             fast = engines.emplace_back(std::make_unique<FastEngine>(options.threads, width)).get();
         char what[64];
         std::snprintf(what, sizeof what, "the fast engine (%s, %d threads)", simdWidthName(width), options.threads);
-        if (compare(expected, convert(*fast, geometry, options.passCount, signal, parsed.format.sampleFrames, *arrays), what) != 0) {
+        if (compare(expected, convert(*fast, geometry, options.passCount, signal, parsed.format.sampleFrames, *arrays),
+                    what) != 0) {
             std::fprintf(stderr, "engines: %d Hz, %d channels, %d frames of %d samples, %d passes, %d fps%s\n",
                          geometry.sampleRate, options.channels, geometry.frameCount, geometry.frameLength,
                          options.passCount, options.framesPerSecond, options.staggered ? ", staggered" : "");

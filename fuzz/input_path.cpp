@@ -20,12 +20,12 @@ namespace quillwave::fuzz {
 namespace {
 
 // A broken invariant: say which, and let the caller stop (the fuzzer aborts, the replay fails).
-#define INPUT_PATH_CHECK(condition)                                                            \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
+#define INPUT_PATH_CHECK(condition)                                                           \
+    do {                                                                                      \
+        if (!(condition)) {                                                                   \
             std::fprintf(stderr, "input path: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            return 1;                                                                          \
-        }                                                                                      \
+            return 1;                                                                         \
+        }                                                                                     \
     } while (0)
 
 bool isParserMessage(const std::string& text)
@@ -63,7 +63,8 @@ int checkFormat(const WaveFormat& f, std::size_t size)
     INPUT_PATH_CHECK(f.dataBytes >= 0);
     INPUT_PATH_CHECK(f.dataStart + static_cast<std::size_t>(f.dataBytes) <= size);
     INPUT_PATH_CHECK(f.sampleFrames == f.dataBytes / f.blockSize);
-    INPUT_PATH_CHECK(static_cast<std::int64_t>(f.sampleFrames) <= static_cast<std::int64_t>(f.sampleRate) * kMaxSeconds);
+    INPUT_PATH_CHECK(static_cast<std::int64_t>(f.sampleFrames) <=
+                     static_cast<std::int64_t>(f.sampleRate) * kMaxSeconds);
     return 0;
 }
 

@@ -230,7 +230,8 @@ int main(int argc, char** argv)
         append(b, dataChunk(samples(30, 1)));
         return b;
     }());
-    put("wave-in-data", riff({chunk("abcd", 4, 4), fmtChunk(mono44), dataChunk({'W', 'A', 'V', 'E', 'f', 'm', 't', ' '})}));
+    put("wave-in-data",
+        riff({chunk("abcd", 4, 4), fmtChunk(mono44), dataChunk({'W', 'A', 'V', 'E', 'f', 'm', 't', ' '})}));
 
     // Order and reach.
     put("fmt-after-data", riff({dataChunk(samples(30, 1)), fmtChunk(mono44)}));

@@ -32,8 +32,8 @@ TEST(OscillatorTable, HoldsRoundedQ15SineAndCosine)
         std::int16_t sine;
         std::int16_t cosine;
     };
-    for (const Quarter& q : {Quarter{0, 0, 32767}, Quarter{16384, 32767, 0}, Quarter{32768, 0, -32767},
-                             Quarter{49152, -32767, 0}}) {
+    for (const Quarter& q :
+         {Quarter{0, 0, 32767}, Quarter{16384, 32767, 0}, Quarter{32768, 0, -32767}, Quarter{49152, -32767, 0}}) {
         EXPECT_EQ(tableSine(table[q.index]), q.sine) << q.index;
         EXPECT_EQ(tableCosine(table[q.index]), q.cosine) << q.index;
     }
@@ -55,10 +55,20 @@ TEST(FramePreparation, PacksASampleAsItsNearest512thWithHalvesAwayFromZero)
         std::int16_t packed;
     };
     const Case cases[] = {
-        {0, 0},          {255, 0},         {-255, 0},       {256, 1},         {-256, -1},
-        {767, 1},        {768, 2},         {-767, -1},      {-768, -2},       {8388352, 16384},
-        {-8388608, -16384}, {16776960, -32768}, // beyond 24 bits the 16-bit value wraps
-        {2147483647, 0}, {-2147483647 - 1, 0},  // the int32 limits round without overflow
+        {0, 0},
+        {255, 0},
+        {-255, 0},
+        {256, 1},
+        {-256, -1},
+        {767, 1},
+        {768, 2},
+        {-767, -1},
+        {-768, -2},
+        {8388352, 16384},
+        {-8388608, -16384},
+        {16776960, -32768}, // beyond 24 bits the 16-bit value wraps
+        {2147483647, 0},
+        {-2147483647 - 1, 0}, // the int32 limits round without overflow
     };
     for (const Case& c : cases)
         EXPECT_EQ(packSample(c.sample), c.packed) << c.sample;

@@ -25,7 +25,7 @@ TEST(VoiceLevel, IsTheMeanAbsoluteValueOfTheChain)
     };
     const Case cases[] = {
         {chainOf({{1000000, 10000000, 0}}), 636440},
-        {chainOf({{1000000, 6000000, 0}}), 636617}, // close to 2 x 1000000 / pi
+        {chainOf({{1000000, 6000000, 0}}), 636617},                         // close to 2 x 1000000 / pi
         {chainOf({{1000000, 10000000, 0}, {1000000, 10000000, 32768}}), 0}, // half a turn apart
         {chainOf({{0, 10000000, 0}, {0, 4400000, 100}}), 0},
         // A silent slot 0 adds nothing; the level comes from the others.

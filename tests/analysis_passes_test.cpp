@@ -123,10 +123,15 @@ class AnalysisPasses : public ::testing::Test {
 protected:
     static constexpr std::int32_t kSamples = 2205; // three frames of signal, one past it
     AnalysisPasses()
-        : geometry(makeFrameGeometry(44100, 60, false, kSamples)),
-          signal(test::toneSignal(kSamples, 44100,
-                                  {{300, 900000}, {340, 800000, 1}, {700, 700000, 2}, {760, 650000},
-                                   {1500, 600000, 3}, {1620, 500000}, {3100, 400000, 4}, {3300, 350000}})),
+        : geometry(makeFrameGeometry(44100, 60, false, kSamples)), signal(test::toneSignal(kSamples, 44100,
+                                                                                           {{300, 900000},
+                                                                                            {340, 800000, 1},
+                                                                                            {700, 700000, 2},
+                                                                                            {760, 650000},
+                                                                                            {1500, 600000, 3},
+                                                                                            {1620, 500000},
+                                                                                            {3100, 400000, 4},
+                                                                                            {3300, 350000}})),
           store(std::make_unique<ComponentStore>())
     {
         engine.prepareJob(geometry);

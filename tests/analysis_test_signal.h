@@ -10,9 +10,9 @@
 namespace quillwave::test {
 
 struct Tone {
-    double frequency;  // Hz
-    double amplitude;  // residual units
-    double phase = 0;  // radians, of a sine at sample 0
+    double frequency; // Hz
+    double amplitude; // residual units
+    double phase = 0; // radians, of a sine at sample 0
 };
 
 // Rounded sum of sines, sample i at time i / sampleRate.

@@ -36,8 +36,15 @@ CliRun runCli(const std::string& arguments)
 TEST(Cli, UsageErrorsExitWithTwo)
 {
     const char* cases[] = {
-        "", "convert", "convert --passes 3 a.wav", "convert --fps 25 a.wav", "convert --engine turbo a.wav",
-        "convert --threads -1 a.wav", "convert -o x.dat a.wav b.wav", "convert --bogus a.wav", "frobnicate",
+        "",
+        "convert",
+        "convert --passes 3 a.wav",
+        "convert --fps 25 a.wav",
+        "convert --engine turbo a.wav",
+        "convert --threads -1 a.wav",
+        "convert -o x.dat a.wav b.wav",
+        "convert --bogus a.wav",
+        "frobnicate",
     };
     for (const char* args : cases) {
         const CliRun r = runCli(args);
@@ -83,9 +90,9 @@ TEST(Cli, CtrlCCancelsAndWritesNothing)
     test::writeFile(dir / "long.dat", previous);
 
     // Half a second into thirty seconds of audio: the conversion is far from done.
-    const std::string command = "timeout --preserve-status -s INT 0.5 " + std::string(QUILLWAVE_CLI) +
-                                " convert " + (dir / "long.wav").string() + " " + (dir / "long.wav").string() +
-                                " 2> " + (dir / "err.txt").string();
+    const std::string command = "timeout --preserve-status -s INT 0.5 " + std::string(QUILLWAVE_CLI) + " convert " +
+                                (dir / "long.wav").string() + " " + (dir / "long.wav").string() + " 2> " +
+                                (dir / "err.txt").string();
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 130);
@@ -121,7 +128,8 @@ TEST(Cli, StreamsAndExitStatuses)
     const Case cases[] = {
         {"--version", 0, std::string("quillwave-cli ") + kVersion + "\n", ""},
         {"-V", 0, std::string("quillwave-cli ") + kVersion + "\n", ""},
-        {"frobnicate a.wav", 2, "", "*quillwave-cli: unknown command 'frobnicate' (commands: convert, dump, export, render, plot)"},
+        {"frobnicate a.wav", 2, "",
+         "*quillwave-cli: unknown command 'frobnicate' (commands: convert, dump, export, render, plot)"},
         {"convert --bogus a.wav", 2, "", "*--bogus"},
         {"convert --threads -1 a.wav", 2, "", "*--threads: must be a whole number from 0 to 1024, not -1"},
         {"convert --passes 3 a.wav", 2, "", "*--passes: must be 1 or 4, not 3"},
@@ -130,15 +138,18 @@ TEST(Cli, StreamsAndExitStatuses)
         {"convert -q --passes 1 " + d + "a.wav", 0, "", ""},
         {"convert --passes 1 " + d + "bad.wav " + d + "a.wav", 1, d + "a.wav: 終了しました -> " + d + "a.dat\n",
          d + "bad.wav: このファイルは扱えません\n"},
-        {"convert -n --passes 1 " + d + "kept.wav", 0, "", d + "kept.wav: " + d + "kept.dat exists; kept it (--no-clobber)\n"},
+        {"convert -n --passes 1 " + d + "kept.wav", 0, "",
+         d + "kept.wav: " + d + "kept.dat exists; kept it (--no-clobber)\n"},
         {"convert -o " + d + "a.wav " + d + "a.wav", 1, "",
          d + "a.wav: the output " + d + "a.wav is this input file itself; refused, nothing written\n"},
         {"convert -o " + d + "symbolic.wav " + d + "a.wav", 1, "", "*is this input file itself"},
         {"convert -o " + d + "hard.wav " + d + "a.wav", 1, "", "*is this input file itself"},
         {"convert -o " + d + "no/a.dat " + d + "a.wav", 1, "",
          d + "a.wav: ファイルを作成できませんでした: " + d + "no/a.dat: No such file or directory\n"},
-        {"export " + d + "a.dat -o " + d + "a.dat", 1, "", d + "a.dat: is an input of this command; name another output\n"},
-        {"render " + d + "a.dat -o " + d + "a.dat", 1, "", d + "a.dat: is an input of this command; name another output\n"},
+        {"export " + d + "a.dat -o " + d + "a.dat", 1, "",
+         d + "a.dat: is an input of this command; name another output\n"},
+        {"render " + d + "a.dat -o " + d + "a.dat", 1, "",
+         d + "a.dat: is an input of this command; name another output\n"},
         {"convert --help", 0, "*Usage: quillwave-cli convert [OPTIONS] INPUT...", ""},
     };
     const auto matches = [](const std::string& actual, const std::string& expected) {
@@ -180,10 +191,11 @@ TEST(Cli, DecodeOnRequest)
     ASSERT_EQ(sf_writef_short(flac, low.data(), static_cast<sf_count_t>(low.size())), 2205);
     sf_close(flac);
 
-    const test::CliResult decoded = test::runCliSplit("convert --decode --passes 1 " + d + "low.wav " + d + "take.flac");
+    const test::CliResult decoded =
+        test::runCliSplit("convert --decode --passes 1 " + d + "low.wav " + d + "take.flac");
     EXPECT_EQ(decoded.status, 0) << decoded.err;
-    EXPECT_EQ(decoded.out, d + "low.wav: 終了しました -> " + d + "low.dat\n" + d + "take.flac: 終了しました -> " + d +
-                               "take.dat\n");
+    EXPECT_EQ(decoded.out,
+              d + "low.wav: 終了しました -> " + d + "low.dat\n" + d + "take.flac: 終了しました -> " + d + "take.dat\n");
     // 0.1 s resampled to 44100 Hz: six frames of 735 samples, one past the end, the terminator.
     EXPECT_EQ(test::readFile(dir / "low.dat").size(), 64u * 8);
     EXPECT_EQ(test::readFile(dir / "take.dat"), test::readFile(dir / "low.dat"));

@@ -121,7 +121,9 @@ TEST_F(ConversionJobTest, PathRuleTrimsAndTestsOnlyTheLastThreeBytes)
 TEST_F(ConversionJobTest, EarlyRefusalsWarnAndTouchNothing)
 {
     const std::pair<std::string, const char*> cases[] = {
-        {"", "ＷＡＶＥファイルを指定して下さい"}, {(dir / "tone.wa").string(), "ＷＡＶＥファイルを指定して下さい"}, {"  ", "ＷＡＶＥファイルを指定して下さい"}};
+        {"", "ＷＡＶＥファイルを指定して下さい"},
+        {(dir / "tone.wa").string(), "ＷＡＶＥファイルを指定して下さい"},
+        {"  ", "ＷＡＶＥファイルを指定して下さい"}};
     for (const auto& [path, text] : cases) {
         host.messages.clear();
         host.path = path;
@@ -134,7 +136,8 @@ TEST_F(ConversionJobTest, EarlyRefusalsWarnAndTouchNothing)
     host.path = (dir / "tone.wav").string();
     clock.frequency = 0;
     job.run();
-    expectOneMessage("時間の計測ができません（高分解能パフォーマンスカウンタがサポートされていません）", MessageIcon::Warning);
+    expectOneMessage("時間の計測ができません（高分解能パフォーマンスカウンタがサポートされていません）",
+                     MessageIcon::Warning);
     EXPECT_FALSE(fs::exists(dir / "tone.dat"));
 }
 

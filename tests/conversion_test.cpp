@@ -153,7 +153,8 @@ TEST_F(ConversionTest, EveryEndWithItsMessage)
          ConversionEnd::CannotCreate, "ファイルを作成できませんでした"},
         {"output is the input", [](ConversionRequest& r) { r.outputPath = r.inputPath; }, ConversionEnd::OutputIsInput,
          "出力先が入力ファイルと同じです"},
-        {"output kept", [this](ConversionRequest& r) {
+        {"output kept",
+         [this](ConversionRequest& r) {
              r.outputPath = (dir / "junk.wav").string();
              r.keepExistingOutput = true;
          },

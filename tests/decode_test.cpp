@@ -110,9 +110,17 @@ int peakOfMiddleHalf(const Decoded& d)
 
 TEST(Decode, TargetRateIs44100ForMultiplesOf11025Else48000)
 {
-    for (const auto& [rate, target] : {std::pair{8000, 48000}, {11025, 44100}, {22050, 44100}, {32000, 48000},
-                                       {44100, 44100}, {48000, 48000}, {88200, 44100}, {96000, 48000},
-                                       {176400, 44100}, {192000, 48000}, {12345, 48000}})
+    for (const auto& [rate, target] : {std::pair{8000, 48000},
+                                       {11025, 44100},
+                                       {22050, 44100},
+                                       {32000, 48000},
+                                       {44100, 44100},
+                                       {48000, 48000},
+                                       {88200, 44100},
+                                       {96000, 48000},
+                                       {176400, 44100},
+                                       {192000, 48000},
+                                       {12345, 48000}})
         EXPECT_EQ(decodedRate(rate), target) << rate;
 }
 
@@ -148,9 +156,9 @@ TEST(Decode, EachFormatGivesTheTargetRateLengthAndTone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = dir / "input";
-        const std::string written = writeSound(path, c.format, c.rate, c.channels,
-                                               tone(c.rate, kSeconds, kAmplitude, std::vector<double>(c.channels, 1.0)),
-                                               c.broadcast);
+        const std::string written =
+            writeSound(path, c.format, c.rate, c.channels,
+                       tone(c.rate, kSeconds, kAmplitude, std::vector<double>(c.channels, 1.0)), c.broadcast);
         if (!written.empty()) {
             std::cout << "[ SKIPPED  ] " << c.name << ": " << written << "\n";
             continue;
@@ -175,7 +183,8 @@ TEST(Decode, MixesToTheMeanOfTheChannels)
         EXPECT_NEAR(static_cast<double>(d.samples.size()), 0.1 * decodedRate(rate), 2) << rate;
     }
     // A tone in one channel of six comes out at a sixth of its level.
-    ASSERT_EQ(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 96000, 6, tone(96000, 0.25, 0.6, {1, 0, 0, 0, 0, 0})), "");
+    ASSERT_EQ(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 96000, 6, tone(96000, 0.25, 0.6, {1, 0, 0, 0, 0, 0})),
+              "");
     const Decoded six = parsed(decodeToWave(path));
     EXPECT_NEAR(peakOfMiddleHalf(six), 0.1 * 32768, 0.1 * 32768 * 0.01);
     EXPECT_NEAR(toneHz(six), kToneHz, kToneHz * 0.002);
@@ -197,13 +206,19 @@ TEST(Decode, QuantisesByRoundingAndClippingWithoutDither)
         std::vector<std::int16_t> expected;
     };
     const IntCase intCases[] = {
-        {"16-bit samples come back unchanged", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1,
+        {"16-bit samples come back unchanged",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+         1,
          {bits16(-32768), bits16(-1), 0, bits16(1), bits16(32767)},
          {-32768, -1, 0, 1, 32767}},
-        {"24-bit rounds half away from zero and clips at the top", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1,
+        {"24-bit rounds half away from zero and clips at the top",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_24,
+         1,
          {bits24(383), bits24(384), bits24(-383), bits24(-384), bits24(8388607), bits24(-8388608)},
          {1, 2, -1, -2, 32767, -32768}},
-        {"the mean of two channels rounds the same way", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2,
+        {"the mean of two channels rounds the same way",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+         2,
          {bits16(1), bits16(2), bits16(-1), bits16(-2), bits16(32767), bits16(32767), bits16(-32768), bits16(-32768)},
          {2, -2, 32767, -32768}},
     };
@@ -213,9 +228,10 @@ TEST(Decode, QuantisesByRoundingAndClippingWithoutDither)
         EXPECT_EQ(parsed(decodeToWave(path)).samples, c.expected);
     }
     // Float files may hold anything: out of range clips, NaN is silence.
-    ASSERT_EQ(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1,
-                         std::vector<double>{0.5, -0.5, 1.5, -2.0, nan, inf, -inf, 1.0 / 65536, -1.0 / 65536, 3.0 / 65536}),
-              "");
+    ASSERT_EQ(
+        writeSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1,
+                   std::vector<double>{0.5, -0.5, 1.5, -2.0, nan, inf, -inf, 1.0 / 65536, -1.0 / 65536, 3.0 / 65536}),
+        "");
     EXPECT_EQ(parsed(decodeToWave(path)).samples,
               (std::vector<std::int16_t>{16384, -16384, 32767, -32768, 0, 32767, -32768, 1, -1, 2}));
     // Through the resampler too, where a NaN would otherwise spread over the filter's length.

@@ -53,9 +53,9 @@ inline JobOutcome convertFile(const std::filesystem::path& wave, const std::file
 inline std::int32_t recordWord(const std::vector<std::uint8_t>& file, std::size_t record, std::size_t word)
 {
     const std::size_t at = record * 64 + word * 4;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(file[at]) | (static_cast<std::uint32_t>(file[at + 1]) << 8) |
-                                     (static_cast<std::uint32_t>(file[at + 2]) << 16) |
-                                     (static_cast<std::uint32_t>(file[at + 3]) << 24));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(file[at]) | (static_cast<std::uint32_t>(file[at + 1]) << 8) |
+        (static_cast<std::uint32_t>(file[at + 2]) << 16) | (static_cast<std::uint32_t>(file[at + 3]) << 24));
 }
 
 } // namespace quillwave::test

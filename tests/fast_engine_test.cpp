@@ -156,7 +156,6 @@ TEST_P(FastEngineIdentity, LeavesTheReferenceStoreAndRecordsAtEveryWidthAndThrea
 INSTANTIATE_TEST_SUITE_P(Cases, FastEngineIdentity, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-
 // Records what the engine reports, and can answer "aborted" at a chosen call.
 // A search whose samples have not changed since the previous pass is skipped: silence settles
 // after the first pass. With stagger a frame overlaps two of each other voice, so what a tone
@@ -168,7 +167,8 @@ TEST(FastEngineReuse, SkipsOnlySearchesWhoseSamplesAreUnchanged)
         SCOPED_TRACE(staggered ? "staggered" : "not staggered");
         std::vector<std::int32_t> samples = test::toneSignal(44100 / 20, 44100, {{440, 2e6}, {2950, 5e5}});
         samples.resize(samples.size() + (staggered ? 44100 / 2 : 44100 / 20), 0);
-        const FrameGeometry geometry = makeFrameGeometry(44100, 30, staggered, static_cast<std::int32_t>(samples.size()));
+        const FrameGeometry geometry =
+            makeFrameGeometry(44100, 30, staggered, static_cast<std::int32_t>(samples.size()));
         FastEngine fast(2);
         const EngineOutput skipping = runEngine(fast, geometry, 4, samples);
         const ReuseCounts counts = fast.reuseCounts();
@@ -201,8 +201,7 @@ TEST(FastEngineReuse, EveryShortcutIsExact)
     for (int off = 0; off < 5; ++off) {
         Shortcuts shortcuts;
         bool* switches[] = {&shortcuts.estimateCorrelations, &shortcuts.skipSilentSyntheses,
-                            &shortcuts.skipUnchangedSearches, &shortcuts.estimateLevels,
-                            &shortcuts.estimateSyntheses};
+                            &shortcuts.skipUnchangedSearches, &shortcuts.estimateLevels, &shortcuts.estimateSyntheses};
         *switches[off] = false;
         fast.setShortcuts(shortcuts);
         EXPECT_EQ(firstDifference(expected, runEngine(fast, geometry, 4, samples)), "") << "shortcut " << off << " off";
@@ -320,7 +319,6 @@ TEST(FastEngineProgress, StopsAtOnceWhenAborted)
     EXPECT_EQ(levels.calls.size(), 2u);
 }
 
-
 // Frames that reach the corners of the fixed-point and floating-point paths: a tone at the
 // frequency ceiling, full scale both ways, samples that pack beyond 16 bits (and wrap),
 // noise, and silence.
@@ -421,11 +419,11 @@ TEST_P(FastStages, RefinementGivesTheReferenceComponent)
 }
 
 // An odd and an even frame, and the longest.
-INSTANTIATE_TEST_SUITE_P(Lengths, FastStages, ::testing::Values(Frame{44100, 735}, Frame{48000, 800}, Frame{48000, 3200}),
+INSTANTIATE_TEST_SUITE_P(Lengths, FastStages,
+                         ::testing::Values(Frame{44100, 735}, Frame{48000, 800}, Frame{48000, 3200}),
                          [](const ::testing::TestParamInfo<Frame>& info) {
                              return std::to_string(info.param.sampleRate) + "_" + std::to_string(info.param.length);
                          });
-
 
 // Through the whole job, as the command line runs it: the fast engine writes the committed
 // golden files byte for byte.
@@ -440,8 +438,8 @@ TEST(FastEngineJob, WritesTheGoldenFiles)
         const auto expected = test::readFile(data / (std::string(g.name) + ".dat"));
         ASSERT_FALSE(expected.empty()) << g.name;
         test::TempDir dir;
-        const auto out = test::convertFile(data / (std::string(g.name) + ".wav"), dir / "out.dat", g.options,
-                                           EngineKind::Fast);
+        const auto out =
+            test::convertFile(data / (std::string(g.name) + ".wav"), dir / "out.dat", g.options, EngineKind::Fast);
         EXPECT_EQ(out.messages, std::vector<std::string>{messages::kFinished});
         EXPECT_TRUE(out.file == expected) << g.name;
     }

@@ -74,7 +74,8 @@ TEST(CorrelationEstimate, StaysWithinItsBoundOfTheExactSumsAtEveryWidth)
                                              static_cast<std::size_t>(candidateRowDoubles(m)));
                 double* rows[kMaxLevelCandidates];
                 for (int c = 0; c < kMaxLevelCandidates; ++c)
-                    rows[c] = rowsData.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(candidateRowDoubles(m));
+                    rows[c] = rowsData.data() +
+                              static_cast<std::size_t>(c) * static_cast<std::size_t>(candidateRowDoubles(m));
                 k.candidateRows(steps, kMaxLevelCandidates, m, rows);
                 double exactRe[kMaxLevelCandidates];
                 double exactIm[kMaxLevelCandidates];
@@ -131,7 +132,8 @@ TEST(SynthesisEstimate, WritesTheReferencesIntegersAndLeavesTiesToThePrimitive)
         double step;
         double angle;
     };
-    std::vector<Part> parts{{1048576.0, 6.2831853071796 / 2, 6.2831853071796 / 12}, {2147483647.0, 0.0078, 6.2831853071796 * 65535 / 65536}};
+    std::vector<Part> parts{{1048576.0, 6.2831853071796 / 2, 6.2831853071796 / 12},
+                            {2147483647.0, 0.0078, 6.2831853071796 * 65535 / 65536}};
     std::uint32_t x = 31;
     const auto next = [&x] {
         x = x * 1664525u + 1013904223u;
@@ -261,7 +263,6 @@ TEST(LevelEstimate, MeasuredLevelsAreTheReferences)
     }
 }
 
-
 // One candidate's sums, estimated and exact, for a frame of m samples (padded to lanes).
 struct OneCandidate {
     double re = 0;
@@ -340,7 +341,8 @@ TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
             k.sinCos(&delta, 1, &rs, &rc);
             for (std::int32_t n = 0; n < 256; ++n) {
                 const double drift = (angles[static_cast<std::size_t>(n)] - angles[0]) - n * delta;
-                worstSine = std::max(worstSine, std::fabs(sn + cs * drift - sine(angles[static_cast<std::size_t>(n)])) / bound);
+                worstSine =
+                    std::max(worstSine, std::fabs(sn + cs * drift - sine(angles[static_cast<std::size_t>(n)])) / bound);
                 const double c = cs * rc - sn * rs;
                 sn = sn * rc + cs * rs;
                 cs = c;
@@ -417,7 +419,8 @@ TEST(EstimateMargins, AmplitudesAtTheBoundaryAreLeftOpenAndSettledOnlyRight)
                 ++open;
             } else {
                 ++settled;
-                EXPECT_EQ(amplitude, amplitudeFromSums(sums.exactRe, sums.exactIm, m)) << simdWidthName(width) << ", step " << i;
+                EXPECT_EQ(amplitude, amplitudeFromSums(sums.exactRe, sums.exactIm, m))
+                    << simdWidthName(width) << ", step " << i;
             }
         }
         std::printf("%s: amplitudes around a boundary: %d left open, %d settled\n", simdWidthName(width), open,

@@ -57,7 +57,8 @@ TEST(ReadWholeFile, OpenFailuresHaveTheirMessagesAndNeverBlock)
 {
     using namespace messages;
     const OpenCase cases[] = {
-        {"missing file in an existing folder", [](const TempDir& d) { return (d / "missing.wav").string(); }, kNotFound},
+        {"missing file in an existing folder", [](const TempDir& d) { return (d / "missing.wav").string(); },
+         kNotFound},
         {"missing folder", [](const TempDir& d) { return (d / "nofolder" / "a.wav").string(); }, kCannotOpen},
         {"a file used as a folder",
          [](const TempDir& d) {
@@ -78,7 +79,8 @@ TEST(ReadWholeFile, OpenFailuresHaveTheirMessagesAndNeverBlock)
          },
          kCannotOpen},
         {"a device", [](const TempDir&) { return std::string("/dev/zero"); }, kCannotOpen},
-        {"a name too long", [](const TempDir& d) { return (d / std::string(300, 'a')).string() + ".wav"; }, kCannotOpen},
+        {"a name too long", [](const TempDir& d) { return (d / std::string(300, 'a')).string() + ".wav"; },
+         kCannotOpen},
         {"a 2 GiB sparse file",
          [](const TempDir& d) {
              const fs::path p = d / "huge.wav";

@@ -69,8 +69,7 @@ public:
                       UnitProgress&) override
     {
         for (int v = 0; v < kVoiceCount; ++v)
-            records.setVoice(g.frameCount - 1, v, store.componentAt(g.frameCount - 1, v, 13).amplitude + v,
-                             4400);
+            records.setVoice(g.frameCount - 1, v, store.componentAt(g.frameCount - 1, v, 13).amplitude + v, 4400);
         return true;
     }
 };

@@ -37,7 +37,7 @@ struct Malformed {
     const char* name;
     std::vector<std::uint8_t> bytes; // empty with isDirectory or missing
     ParameterFileFault fault;
-    const char* text;                // the whole line after "PATH: "
+    const char* text; // the whole line after "PATH: "
     bool directory = false;
     bool missing = false;
 };
@@ -56,7 +56,9 @@ std::vector<Malformed> malformedFiles()
                      "a WAVE recording, not a parameter file (convert it first)"});
 
     std::vector<std::uint8_t> good = datBytes(someFrames(3), 60);
-    cases.push_back({"empty", {}, ParameterFileFault::TooShort,
+    cases.push_back({"empty",
+                     {},
+                     ParameterFileFault::TooShort,
                      "not a parameter file: 0 bytes, fewer than one frame record and the terminator (128)"});
     cases.push_back({"the terminator alone", datBytes({}, 60), ParameterFileFault::TooShort,
                      "not a parameter file: 64 bytes, fewer than one frame record and the terminator (128)"});
@@ -80,9 +82,10 @@ std::vector<Malformed> malformedFiles()
     for (int word : {12, 15}) {
         std::vector<FrameRecord> frames = someFrames(3);
         frames[1].words[word] = -4;
-        cases.push_back({word == 12 ? "reserved word 12 set" : "reserved word 15 set", datBytes(frames, 60),
-                         ParameterFileFault::ReservedWord,
-                         word == 12 ? "frame 1: reserved word 12 is -4, not 0" : "frame 1: reserved word 15 is -4, not 0"});
+        cases.push_back(
+            {word == 12 ? "reserved word 12 set" : "reserved word 15 set", datBytes(frames, 60),
+             ParameterFileFault::ReservedWord,
+             word == 12 ? "frame 1: reserved word 12 is -4, not 0" : "frame 1: reserved word 15 is -4, not 0"});
     }
     std::vector<FrameRecord> negative = someFrames(3);
     negative[2].words[2 * 4] = -1;
@@ -95,8 +98,11 @@ std::vector<Malformed> malformedFiles()
     cases.push_back({"longer than 600 s", huge, ParameterFileFault::TooLarge,
                      "not a parameter file: 2304192 bytes is more than the longest recording gives (2304128)"});
 
-    cases.push_back({"a directory", {}, ParameterFileFault::CannotOpen,
-                     "cannot be opened as a file (a directory, a device or no permission)", true});
+    cases.push_back({"a directory",
+                     {},
+                     ParameterFileFault::CannotOpen,
+                     "cannot be opened as a file (a directory, a device or no permission)",
+                     true});
     cases.push_back({"a missing file", {}, ParameterFileFault::NotFound, "no such file", false, true});
     return cases;
 }

@@ -11,10 +11,8 @@ namespace {
 TEST(ParameterFile, PathDropsFourBytesAndAddsDat)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/music/song.wav", "/music/song.dat"},
-        {"/music/SONG.WAV", "/music/SONG.dat"},
-        {"/music/songwav", "/music/son.dat"},
-        {"wav", ".dat"},
+        {"/music/song.wav", "/music/song.dat"}, {"/music/SONG.WAV", "/music/SONG.dat"},
+        {"/music/songwav", "/music/son.dat"},   {"wav", ".dat"},
         {"/tmp/日本語.wav", "/tmp/日本語.dat"},
     };
     for (const auto& [in, out] : cases)

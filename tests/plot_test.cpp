@@ -36,8 +36,9 @@ TEST(PlotMapping, PutsTimeAcrossAndLogFrequencyUp)
         double hz, y;
     };
     const double octave = 500.0 * std::log(2.0) / std::log(200.0);
-    for (const Height h : {Height{50, 550}, Height{10000, 50}, Height{100, 550 - octave}, Height{440, 550 - octave * std::log2(440.0 / 50)},
-                           Height{880, 550 - octave * std::log2(880.0 / 50)}}) {
+    for (const Height h :
+         {Height{50, 550}, Height{10000, 50}, Height{100, 550 - octave},
+          Height{440, 550 - octave * std::log2(440.0 / 50)}, Height{880, 550 - octave * std::log2(880.0 / 50)}}) {
         EXPECT_NEAR(m.y(h.hz), h.y, 1e-9) << h.hz;
         EXPECT_NEAR(m.hzAt(h.y), h.hz, 1e-9 * h.hz);
     }
@@ -168,7 +169,9 @@ std::pair<int, int> pngSize(const std::vector<std::uint8_t>& png)
 {
     if (png.size() < 24 || std::string(png.begin() + 1, png.begin() + 4) != "PNG")
         return {0, 0};
-    auto word = [&](std::size_t at) { return (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3]; };
+    auto word = [&](std::size_t at) {
+        return (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+    };
     return {word(16), word(20)};
 }
 
@@ -191,7 +194,7 @@ TEST_F(PlotCommand, WritesAPngOfTheAskedSizeAndAnSvg)
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_NE(svg.find("viewBox=\"0 0 1600 800\""), std::string::npos);
     EXPECT_NE(svg.find("image/png;base64"), std::string::npos); // the spectrogram
-    EXPECT_NE(svg.find(">A4</text>"), std::string::npos);        // the axes' texts, as text
+    EXPECT_NE(svg.find(">A4</text>"), std::string::npos);       // the axes' texts, as text
     EXPECT_NE(svg.find(">voice 5</text>"), std::string::npos);
     EXPECT_EQ(svg.substr(svg.find_last_not_of(" \n") - 5, 6), "</svg>");
 }

@@ -184,7 +184,8 @@ TEST(PreviewRender, TheSumIsLimitedNotWrappedOrClipped)
     EXPECT_GT(audio.limitedSamples, 44100 / 2);
     EXPECT_LT(audio.smallestGain, 0.6);
     // Not clipped: nothing sits at full scale. Not wrapped: that would jump by about 65536.
-    EXPECT_TRUE(std::all_of(audio.samples.begin(), audio.samples.end(), [](std::int16_t x) { return std::abs(x) < 32767; }));
+    EXPECT_TRUE(
+        std::all_of(audio.samples.begin(), audio.samples.end(), [](std::int16_t x) { return std::abs(x) < 32767; }));
     EXPECT_LE(largestStep(audio.samples), 6 * 2 * (9000 * M_PI / 2) * std::sin(M_PI * 1320.0 / 44100));
 
     // Between the release after the loud part and the attack before the next, the quiet
@@ -269,10 +270,11 @@ TEST(RenderCommand, SaysWhenTheVoicesHadToBeLimited)
     ASSERT_EQ(r.status, 0) << r.err;
     const preview::PreviewAudio audio = preview::renderPreview(tooLoud(80), at(44100));
     char expected[200];
-    std::snprintf(expected, sizeof expected,
-                  "%s: note: the voices together passed full scale; %lld samples (%.3f s) were limited, by up to %.1f dB\n",
-                  (dir / "loud.preview.wav").string().c_str(), static_cast<long long>(audio.limitedSamples),
-                  audio.limitedSamples / 44100.0, -20 * std::log10(audio.smallestGain));
+    std::snprintf(
+        expected, sizeof expected,
+        "%s: note: the voices together passed full scale; %lld samples (%.3f s) were limited, by up to %.1f dB\n",
+        (dir / "loud.preview.wav").string().c_str(), static_cast<long long>(audio.limitedSamples),
+        audio.limitedSamples / 44100.0, -20 * std::log10(audio.smallestGain));
     EXPECT_EQ(r.err, expected);
 }
 

@@ -119,7 +119,7 @@ TEST(ProgressClockCount, RemainingUnitsOfBothPhases)
         // The analysis count includes the unit just finished.
         {analysisUnit(0, 4, 0, 0, 10), 240}, // every unit of four passes
         {analysisUnit(1, 4, 2, 4, 10), 156}, // ((4-1-1)*6 + (6-1-2))*10 + (10-4)
-        {analysisUnit(3, 4, 5, 9, 10), 1},  // the last one: one more unit still shown
+        {analysisUnit(3, 4, 5, 9, 10), 1},   // the last one: one more unit still shown
         {analysisUnit(0, 1, 5, 0, 36001), 36001},
         // The level count does not.
         {levelUnit(0, 0, 10), 59},
@@ -140,9 +140,9 @@ TEST_F(ProgressClockTest, EstimateRoundsUpToWholeSeconds)
     };
     // Units of a quarter second.
     const Case cases[] = {
-        {levelUnit(5, 6, 10), 1.749999, "1"},        // 3 units left
-        {levelUnit(5, 4, 10), 2.249999, "2"},        // 5 units left
-        {levelUnit(5, 9, 10), 0.999999, "0"},        // after the very last unit
+        {levelUnit(5, 6, 10), 1.749999, "1"},            // 3 units left
+        {levelUnit(5, 4, 10), 2.249999, "2"},            // 5 units left
+        {levelUnit(5, 9, 10), 0.999999, "0"},            // after the very last unit
         {analysisUnit(0, 1, 5, 9, 10), 1.249999, "1+a"}, // after the last analysis unit
     };
     std::int32_t tick = 0;

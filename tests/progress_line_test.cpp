@@ -31,9 +31,12 @@ TEST(ProgressLine, FitsTheTerminalWhateverThePath)
 
 TEST(ProgressLine, BytesThatAreNotUtf8TakeOneColumnEach)
 {
-    EXPECT_EQ(displayColumns("a\xff\xfe" "b"), 4);
+    EXPECT_EQ(displayColumns("a\xff\xfe"
+                             "b"),
+              4);
     EXPECT_EQ(displayColumns("\xe6\x97"), 2) << "a wide character cut short";
-    EXPECT_EQ(progressLine(1, 1, "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff.wav", 5, "x", 20), "1/1 …\xff\xff\xff\xff\xff.wav 5% x");
+    EXPECT_EQ(progressLine(1, 1, "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff.wav", 5, "x", 20),
+              "1/1 …\xff\xff\xff\xff\xff.wav 5% x");
 }
 
 } // namespace

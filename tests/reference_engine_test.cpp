@@ -20,7 +20,7 @@ TEST(ReferenceEngine, SixSteadyTonesBecomeSixVoices)
 {
     // Strongest first: each voice takes the strongest tone the earlier voices left.
     // Long frames (1/15 s) keep the other tones' leakage from pulling the peaks away.
-    const std::vector<std::pair<double, double>> tones = {{600, 3000}, {1140, 2600}, {1800, 2200},
+    const std::vector<std::pair<double, double>> tones = {{600, 3000},  {1140, 2600}, {1800, 2200},
                                                           {2700, 1800}, {4050, 1400}, {6000, 1000}};
     test::TempDir dir;
     test::WaveSpec waveSpec;
@@ -80,17 +80,17 @@ TEST_P(EveryOption, WritesACompleteParameterFile)
     EXPECT_EQ(recordWord(out.file, static_cast<std::size_t>(g.frameCount), 15), c.options.framesPerSecond);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, EveryOption,
-    ::testing::Values(OptionCase{44100, 1, {60, false, 1}}, OptionCase{44100, 1, {60, true, 4}},
-                      OptionCase{44100, 1, {30, true, 1}}, OptionCase{48000, 2, {20, true, 1}},
-                      OptionCase{48000, 2, {15, false, 1}}, OptionCase{44100, 2, {15, true, 1}}),
-    [](const ::testing::TestParamInfo<OptionCase>& info) {
-        const OptionCase& c = info.param;
-        return std::to_string(c.sampleRate) + "Hz_" + std::to_string(c.channels) + "ch_" +
-               std::to_string(c.options.framesPerSecond) + "fps_" + (c.options.staggered ? "staggered_" : "") +
-               std::to_string(c.options.passCount) + "pass";
-    });
+INSTANTIATE_TEST_SUITE_P(Options, EveryOption,
+                         ::testing::Values(OptionCase{44100, 1, {60, false, 1}}, OptionCase{44100, 1, {60, true, 4}},
+                                           OptionCase{44100, 1, {30, true, 1}}, OptionCase{48000, 2, {20, true, 1}},
+                                           OptionCase{48000, 2, {15, false, 1}}, OptionCase{44100, 2, {15, true, 1}}),
+                         [](const ::testing::TestParamInfo<OptionCase>& info) {
+                             const OptionCase& c = info.param;
+                             return std::to_string(c.sampleRate) + "Hz_" + std::to_string(c.channels) + "ch_" +
+                                    std::to_string(c.options.framesPerSecond) + "fps_" +
+                                    (c.options.staggered ? "staggered_" : "") + std::to_string(c.options.passCount) +
+                                    "pass";
+                         });
 
 } // namespace
 } // namespace quillwave

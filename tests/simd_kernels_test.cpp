@@ -62,8 +62,13 @@ TEST(SimdTrig, EveryWidthGivesTheScalarPrimitivesBits)
 // power of two (their rounding ties) and steps too small to move a large angle at all.
 TEST(SimdRunningAngles, EveryWidthGivesTheChainsBits)
 {
-    std::vector<double> steps{0x1p-3, 0x1p-7, 3.0 * 0x1p-9, 1e-13, 6.2831853071796 * 55 / 48000,
-                              6.2831853071796 * 8000 / 44100, 6.2831853071796 * (80000000 / 10000.0) / 44100 / 3};
+    std::vector<double> steps{0x1p-3,
+                              0x1p-7,
+                              3.0 * 0x1p-9,
+                              1e-13,
+                              6.2831853071796 * 55 / 48000,
+                              6.2831853071796 * 8000 / 44100,
+                              6.2831853071796 * (80000000 / 10000.0) / 44100 / 3};
     std::uint32_t x = 5;
     for (int i = 0; i < 40; ++i) {
         x = x * 1664525u + 1013904223u;

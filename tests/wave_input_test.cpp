@@ -60,7 +60,10 @@ std::vector<std::uint8_t> riff(std::initializer_list<std::vector<std::uint8_t>> 
     return out;
 }
 
-std::vector<std::uint8_t> monoData(std::size_t bytes) { return chunk("data", static_cast<std::uint32_t>(bytes), bytes); }
+std::vector<std::uint8_t> monoData(std::size_t bytes)
+{
+    return chunk("data", static_cast<std::uint32_t>(bytes), bytes);
+}
 
 struct ParseCase {
     const char* name;
@@ -94,18 +97,24 @@ TEST(ParseWave, ChecksInOrderWithTheirMessages)
         {"WAVE at offset 5", waveAtOddOffset, "", 4},
         {"no fmt", riff({monoData(8)}), "このファイルは扱えません"},
         {"data before fmt", riff({monoData(8), pcm}), "このファイルは扱えません"},
-        {"fmt behind a chunk reaching offset 1024", riff({chunk("LIST", 1000, 1000), pcm, monoData(8)}), "このファイルは扱えません"},
+        {"fmt behind a chunk reaching offset 1024", riff({chunk("LIST", 1000, 1000), pcm, monoData(8)}),
+         "このファイルは扱えません"},
         {"fmt header just before 1024", riff({chunk("LIST", 1000 - 12 - 9, 1000 - 12 - 9), pcm, monoData(8)}), "", 4},
-        {"odd chunk with pad byte before fmt", riff({chunk("LIST", 3, 4), pcm, monoData(8)}), "このファイルは扱えません"},
-        {"chunk size near 2^32 before fmt", riff({chunk("JUNK", 0xFFFFFFF8u, 4), pcm, monoData(8)}), "このファイルは扱えません"},
+        {"odd chunk with pad byte before fmt", riff({chunk("LIST", 3, 4), pcm, monoData(8)}),
+         "このファイルは扱えません"},
+        {"chunk size near 2^32 before fmt", riff({chunk("JUNK", 0xFFFFFFF8u, 4), pcm, monoData(8)}),
+         "このファイルは扱えません"},
         {"fmt size near 2^32", hugeFmt, "このファイルは扱えません"},
         {"extensible format", riff({fmtChunk(0xFFFE, 1, 44100, 16), monoData(8)}), "このファイルは扱えません"},
         {"three channels", riff({fmtChunk(1, 3, 44100, 16), monoData(12)}), "このファイルは扱えません"},
         {"24-bit", riff({fmtChunk(1, 1, 44100, 24), monoData(12)}), "このファイルは扱えません"},
-        {"fmt of size 0 reads the next header", riff({fmtChunk(1, 1, 44100, 16, 0), monoData(8)}), "このファイルは扱えません"},
-        {"fmt of size 14 reads bits from the next bytes", riff({fmtChunk(1, 1, 44100, 16, 14), monoData(8)}), "このファイルは扱えません"},
+        {"fmt of size 0 reads the next header", riff({fmtChunk(1, 1, 44100, 16, 0), monoData(8)}),
+         "このファイルは扱えません"},
+        {"fmt of size 14 reads bits from the next bytes", riff({fmtChunk(1, 1, 44100, 16, 14), monoData(8)}),
+         "このファイルは扱えません"},
         {"declared more than present", riff({pcm, chunk("data", 100, 99)}), "データ長が正しくありません"},
-        {"length checked before rate", riff({fmtChunk(1, 1, 22050, 8), chunk("data", 100, 10)}), "データ長が正しくありません"},
+        {"length checked before rate", riff({fmtChunk(1, 1, 22050, 8), chunk("data", 100, 10)}),
+         "データ長が正しくありません"},
         {"8-bit at 44100", riff({fmtChunk(1, 1, 44100, 8), monoData(8)}), "データが16Bitではありません"},
         {"8-bit at 22050: rate first", riff({fmtChunk(1, 1, 22050, 8), monoData(8)}), "44100又は48000Ｈｚにして下さい"},
         {"32000 Hz", riff({fmtChunk(1, 2, 32000, 16), monoData(8)}), "44100又は48000Ｈｚにして下さい"},
@@ -133,7 +142,8 @@ TEST(ParseWave, LengthLimitIsExactlySixHundredSeconds)
             const std::int64_t limitFrames = static_cast<std::int64_t>(rate) * 600;
             for (std::int64_t frames : {limitFrames, limitFrames + 1}) {
                 const std::uint32_t bytes = static_cast<std::uint32_t>(frames * 2 * channels);
-                const std::vector<std::uint8_t> header = riff({fmtChunk(1, channels, rate, 16), chunk("data", bytes, 0)});
+                const std::vector<std::uint8_t> header =
+                    riff({fmtChunk(1, channels, rate, 16), chunk("data", bytes, 0)});
                 const ParsedWave result = parse(header, static_cast<std::int64_t>(header.size()) + bytes);
                 if (frames == limitFrames) {
                     EXPECT_EQ(result.message, "") << rate << " " << channels;

@@ -18,12 +18,11 @@ public:
     // Builds what depends only on the frame geometry (oscillator table, window).
     virtual void prepareJob(const FrameGeometry& geometry) = 0;
     // Runs passCount passes over the six voices. False when aborted.
-    virtual bool runAnalysisPasses(const FrameGeometry& geometry, int passCount,
-                                   SignalBuffer& signal, ComponentStore& store,
-                                   UnitProgress& progress) = 0;
+    virtual bool runAnalysisPasses(const FrameGeometry& geometry, int passCount, SignalBuffer& signal,
+                                   ComponentStore& store, UnitProgress& progress) = 0;
     // Measures every voice's level and frequency in every frame. False when aborted.
-    virtual bool runLevelPass(const FrameGeometry& geometry, const ComponentStore& store,
-                              OutputRecords& records, UnitProgress& progress) = 0;
+    virtual bool runLevelPass(const FrameGeometry& geometry, const ComponentStore& store, OutputRecords& records,
+                              UnitProgress& progress) = 0;
 };
 
 // threads: 0 = every core.

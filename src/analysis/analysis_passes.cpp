@@ -13,8 +13,8 @@ SynthesisAngles subtractionAngles(const Component& component, std::int32_t sampl
     return {phaseAngle(component.phase16), kTurn * hertzOf(component.frequencyE4) / sampleRate};
 }
 
-void subtractComponent(std::int32_t* residual, std::int32_t start, std::int32_t frameLength,
-                       std::int32_t sampleRate, const Component& component)
+void subtractComponent(std::int32_t* residual, std::int32_t start, std::int32_t frameLength, std::int32_t sampleRate,
+                       const Component& component)
 {
     const double amplitude = component.amplitude;
     const SynthesisAngles angles = subtractionAngles(component, sampleRate);
@@ -27,8 +27,7 @@ void subtractComponent(std::int32_t* residual, std::int32_t start, std::int32_t 
     }
 }
 
-void subtractOtherVoices(const FrameGeometry& geometry, const ComponentStore& store, SignalBuffer& signal,
-                         int voice)
+void subtractOtherVoices(const FrameGeometry& geometry, const ComponentStore& store, SignalBuffer& signal, int voice)
 {
     restoreResidual(signal.pristine, signal.residual, signal.sampleFrames);
     // Every frame before the search starts: a staggered frame overlaps two of another voice.

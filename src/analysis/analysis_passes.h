@@ -19,13 +19,12 @@ SynthesisAngles subtractionAngles(const Component& component, std::int32_t sampl
 
 // Synthesises a component as a sine over m samples and subtracts it from residual[start..].
 // The angle runs by addition from the stored (rounded) phase and frequency.
-void subtractComponent(std::int32_t* residual, std::int32_t start, std::int32_t frameLength,
-                       std::int32_t sampleRate, const Component& component);
+void subtractComponent(std::int32_t* residual, std::int32_t start, std::int32_t frameLength, std::int32_t sampleRate,
+                       const Component& component);
 
 // Restores the residual from the pristine signal, then subtracts the stored components of
 // every voice but `voice`, each at its own voice's frame start, in every frame.
-void subtractOtherVoices(const FrameGeometry& geometry, const ComponentStore& store, SignalBuffer& signal,
-                         int voice);
+void subtractOtherVoices(const FrameGeometry& geometry, const ComponentStore& store, SignalBuffer& signal, int voice);
 
 // Finds and stores the 14 components of one voice in one frame: slot 0 from the coarse
 // peak, then each later slot on what is left after the previous one was subtracted, all

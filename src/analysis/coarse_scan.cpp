@@ -49,7 +49,8 @@ std::int32_t coarseScan(const std::uint32_t* packed, std::int32_t pairCount, std
         const double f = gridFrequency(ratio, c);
         if (f > kFrequencyCeiling)
             continue;
-        if (strongest.offer(coarseAmplitude(packed, pairCount, frameLength, coarsePhaseIncrement(f, sampleRate), table)))
+        if (strongest.offer(
+                coarseAmplitude(packed, pairCount, frameLength, coarsePhaseIncrement(f, sampleRate), table)))
             bestIndex = c;
     }
     return bestIndex;

@@ -8,10 +8,7 @@ namespace {
 constexpr std::size_t kPlaneSize = static_cast<std::size_t>(kMaxFrames) * kStoreRowLength;
 }
 
-ComponentStore::ComponentStore()
-    : amplitude_(kPlaneSize), frequencyE4_(kPlaneSize), phase16_(kPlaneSize)
-{
-}
+ComponentStore::ComponentStore() : amplitude_(kPlaneSize), frequencyE4_(kPlaneSize), phase16_(kPlaneSize) {}
 
 void ComponentStore::reset()
 {

@@ -18,8 +18,7 @@ std::int16_t packSample(std::int32_t sample)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
 }
 
-void prepareFrame(FrameBuffers& buffers, const std::int32_t* residual, std::int32_t start,
-                  std::int32_t frameLength)
+void prepareFrame(FrameBuffers& buffers, const std::int32_t* residual, std::int32_t start, std::int32_t frameLength)
 {
     const std::int32_t m = frameLength;
     for (std::int32_t i = 0; i < m; ++i) {
@@ -36,8 +35,7 @@ void prepareFrame(FrameBuffers& buffers, const std::int32_t* residual, std::int3
     }
 }
 
-void refreshReversed(FrameBuffers& buffers, const std::int32_t* residual, std::int32_t start,
-                     std::int32_t frameLength)
+void refreshReversed(FrameBuffers& buffers, const std::int32_t* residual, std::int32_t start, std::int32_t frameLength)
 {
     for (std::int32_t i = 0; i < frameLength; ++i)
         buffers.reversed[static_cast<std::size_t>(frameLength - i)] = static_cast<double>(residual[start + i]);

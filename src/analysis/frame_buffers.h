@@ -34,12 +34,10 @@ std::int16_t packSample(std::int32_t sample);
 inline std::uint32_t packedWord(std::int16_t value) { return static_cast<std::uint16_t>(value) * 65537u; }
 
 // Fills `windowed`, `reversed` and `packed` from residual[start .. start + m - 1].
-void prepareFrame(FrameBuffers& buffers, const std::int32_t* residual, std::int32_t start,
-                  std::int32_t frameLength);
+void prepareFrame(FrameBuffers& buffers, const std::int32_t* residual, std::int32_t start, std::int32_t frameLength);
 
 // Rewrites only `reversed` from the residual, after a component of the chain has been
 // subtracted (no window: it is rectangular, so the values are what prepareFrame gives).
-void refreshReversed(FrameBuffers& buffers, const std::int32_t* residual, std::int32_t start,
-                     std::int32_t frameLength);
+void refreshReversed(FrameBuffers& buffers, const std::int32_t* residual, std::int32_t start, std::int32_t frameLength);
 
 } // namespace quillwave

@@ -5,12 +5,11 @@ namespace quillwave {
 std::int32_t frameCountFor(std::int32_t sampleFrames, std::int32_t frameLength)
 {
     // In 64 bits: n + 2m - 1 stays far below 2^31 for accepted inputs, but costs nothing.
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(sampleFrames) + 2 * frameLength - 1) /
-                                     frameLength);
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(sampleFrames) + 2 * frameLength - 1) / frameLength);
 }
 
-FrameGeometry makeFrameGeometry(std::int32_t sampleRate, std::int32_t framesPerSecond,
-                                bool staggered, std::int32_t sampleFrames)
+FrameGeometry makeFrameGeometry(std::int32_t sampleRate, std::int32_t framesPerSecond, bool staggered,
+                                std::int32_t sampleFrames)
 {
     FrameGeometry g;
     g.sampleRate = sampleRate;

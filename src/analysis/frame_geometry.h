@@ -24,8 +24,8 @@ struct FrameGeometry {
 };
 
 // Fixes the frame length; the frame count follows from sampleFrames.
-FrameGeometry makeFrameGeometry(std::int32_t sampleRate, std::int32_t framesPerSecond,
-                                bool staggered, std::int32_t sampleFrames);
+FrameGeometry makeFrameGeometry(std::int32_t sampleRate, std::int32_t framesPerSecond, bool staggered,
+                                std::int32_t sampleFrames);
 
 // (n + 2m - 1) / m: every sample covered, plus one frame past the end.
 std::int32_t frameCountFor(std::int32_t sampleFrames, std::int32_t frameLength);

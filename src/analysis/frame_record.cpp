@@ -4,9 +4,6 @@
 
 namespace quillwave {
 
-void OutputRecords::clear()
-{
-    std::fill(records_.begin(), records_.end(), FrameRecord{});
-}
+void OutputRecords::clear() { std::fill(records_.begin(), records_.end(), FrameRecord{}); }
 
 } // namespace quillwave

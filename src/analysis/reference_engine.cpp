@@ -16,8 +16,8 @@ bool ReferenceEngine::runAnalysisPasses(const FrameGeometry& geometry, int passC
     return quillwave::runAnalysisPasses(geometry, passCount, table_, buffers_, signal, store, progress);
 }
 
-bool ReferenceEngine::runLevelPass(const FrameGeometry& geometry, const ComponentStore& store,
-                                   OutputRecords& records, UnitProgress& progress)
+bool ReferenceEngine::runLevelPass(const FrameGeometry& geometry, const ComponentStore& store, OutputRecords& records,
+                                   UnitProgress& progress)
 {
     return quillwave::runLevelPass(geometry, store, records, levelBuffer_, progress);
 }

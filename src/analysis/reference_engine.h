@@ -11,8 +11,8 @@ namespace quillwave {
 class ReferenceEngine final : public AnalysisEngine {
 public:
     void prepareJob(const FrameGeometry& geometry) override;
-    bool runAnalysisPasses(const FrameGeometry& geometry, int passCount, SignalBuffer& signal,
-                           ComponentStore& store, UnitProgress& progress) override;
+    bool runAnalysisPasses(const FrameGeometry& geometry, int passCount, SignalBuffer& signal, ComponentStore& store,
+                           UnitProgress& progress) override;
     bool runLevelPass(const FrameGeometry& geometry, const ComponentStore& store, OutputRecords& records,
                       UnitProgress& progress) override;
 

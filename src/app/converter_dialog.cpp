@@ -66,8 +66,8 @@ ConverterDialog::ConverterDialog(const Clock& clock, QWidget* parent)
     radio(control::kFrames60)->setChecked(true);
     radio(control::kStaggerOff)->setChecked(true);
     radio(control::kFourPasses)->setChecked(true);
-    for (int id : {control::kFrames15, control::kFrames20, control::kFrames30, control::kStaggerOn,
-                   control::kStaggerOff})
+    for (int id :
+         {control::kFrames15, control::kFrames20, control::kFrames30, control::kStaggerOn, control::kStaggerOff})
         radio(id)->setEnabled(false);
     path_->setFocus();
 }
@@ -227,11 +227,8 @@ void ConverterDialog::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Escape: event->accept(); return;
+    default: QDialog::keyPressEvent(event);
     }
 }
 

@@ -14,8 +14,8 @@ DialogUnits DialogUnits::forFont(const QFont& font)
 {
     const QFontMetrics metrics(font);
     // The average width is taken over the Latin letters, rounded to whole pixels.
-    const int letters = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return DialogUnits((letters / 26 + 1) / 2, metrics.height());
 }
 

@@ -9,10 +9,7 @@
 namespace quillwave::app {
 namespace {
 
-const FcChar8* fcText(const char* text)
-{
-    return reinterpret_cast<const FcChar8*>(text);
-}
+const FcChar8* fcText(const char* text) { return reinterpret_cast<const FcChar8*>(text); }
 
 // The installed faces that really cover Japanese, in fontconfig's order of closeness to the
 // preferred family in a sans-serif face for Japanese. The order alone would put a Latin face

@@ -31,10 +31,9 @@ int main(int argc, char** argv)
     if (const quillwave::SimdChoice simd = quillwave::chooseSimdWidth();
         simd.problem != quillwave::SimdChoice::Problem::None) {
         const QString detail = QString::fromStdString(simd.detail);
-        const QString text =
-            simd.problem == quillwave::SimdChoice::Problem::UnknownName
-                ? QStringLiteral("環境変数 QUILLWAVE_SIMD の値「%1」は使えません。").arg(detail)
-                : QStringLiteral("この CPU では変換できません（%1 命令がありません）。").arg(detail);
+        const QString text = simd.problem == quillwave::SimdChoice::Problem::UnknownName
+                                 ? QStringLiteral("環境変数 QUILLWAVE_SIMD の値「%1」は使えません。").arg(detail)
+                                 : QStringLiteral("この CPU では変換できません（%1 命令がありません）。").arg(detail);
         QMessageBox::critical(nullptr, QString::fromUtf8(quillwave::messages::kCaption), text);
         return 1;
     }

@@ -38,7 +38,8 @@ ResultData loadResult(const ResultFiles& files)
         return data;
     data.sampleRate = recording.sampleRate;
     data.original = std::make_shared<const std::vector<std::int16_t>>(std::move(recording.samples));
-    data.spectrogram = std::make_shared<const draw::Spectrogram>(draw::computeSpectrogram(*data.original, data.sampleRate));
+    data.spectrogram =
+        std::make_shared<const draw::Spectrogram>(draw::computeSpectrogram(*data.original, data.sampleRate));
     readParameters(files, data);
     return data;
 }

@@ -19,7 +19,7 @@ struct ResultFiles {
 struct ResultData {
     std::string message; // empty when loaded; else what went wrong, for the user
     int sampleRate = 0;
-    PcmSamples original; // the input mixed to mono, as the conversion hears it
+    PcmSamples original;                                  // the input mixed to mono, as the conversion hears it
     std::shared_ptr<const draw::Spectrogram> spectrogram; // of the original, for the picture
     // The parameter file and its render with every voice, at the input's rate; none when the
     // file cannot be read, and then `parametersMessage` says why.

@@ -14,7 +14,10 @@ namespace quillwave::app {
 
 namespace {
 
-QString fileName(const std::string& path) { return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName(); }
+QString fileName(const std::string& path)
+{
+    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+}
 
 // The picture `quillwave-cli plot` draws of the two files, at its default size.
 QByteArray drawPicture(const ResultFiles& files, ResultExportKind kind)
@@ -48,16 +51,11 @@ const std::vector<ResultExportChoice>& resultExportChoices()
 std::string suggestedExportPath(ResultExportKind kind, const std::string& parameterFilePath)
 {
     switch (kind) {
-    case ResultExportKind::PreviewWave:
-        return preview::previewPath(parameterFilePath);
-    case ResultExportKind::Csv:
-        return preview::besideParameterFile(parameterFilePath, ".csv");
-    case ResultExportKind::Json:
-        return preview::besideParameterFile(parameterFilePath, ".json");
-    case ResultExportKind::PicturePng:
-        return preview::besideParameterFile(parameterFilePath, ".png");
-    case ResultExportKind::PictureSvg:
-        return preview::besideParameterFile(parameterFilePath, ".svg");
+    case ResultExportKind::PreviewWave: return preview::previewPath(parameterFilePath);
+    case ResultExportKind::Csv: return preview::besideParameterFile(parameterFilePath, ".csv");
+    case ResultExportKind::Json: return preview::besideParameterFile(parameterFilePath, ".json");
+    case ResultExportKind::PicturePng: return preview::besideParameterFile(parameterFilePath, ".png");
+    case ResultExportKind::PictureSvg: return preview::besideParameterFile(parameterFilePath, ".svg");
     }
     return parameterFilePath;
 }

@@ -37,10 +37,7 @@ void ResultView::setPicture(std::shared_ptr<const draw::Spectrogram> spectrogram
     viewport()->update();
 }
 
-QRect ResultView::plotArea() const
-{
-    return draw::PlotLayout(QRectF(viewport()->rect()), font()).area.toRect();
-}
+QRect ResultView::plotArea() const { return draw::PlotLayout(QRectF(viewport()->rect()), font()).area.toRect(); }
 
 draw::PlotMapping ResultView::mapping() const
 {
@@ -86,10 +83,7 @@ const QPixmap& ResultView::picture()
     return picture_;
 }
 
-double ResultView::pixelsPerSecond() const
-{
-    return duration_ > 0.0 ? plotArea().width() * zoom_ / duration_ : 0.0;
-}
+double ResultView::pixelsPerSecond() const { return duration_ > 0.0 ? plotArea().width() * zoom_ / duration_ : 0.0; }
 
 double ResultView::secondsAt(double x) const
 {
@@ -190,15 +184,9 @@ void ResultView::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        zoomIn();
-        break;
-    case Qt::Key_Minus:
-        zoomOut();
-        break;
-    default:
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
+    case Qt::Key_Equal: zoomIn(); break;
+    case Qt::Key_Minus: zoomOut(); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
     }
     event->accept();
 }

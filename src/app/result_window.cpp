@@ -39,8 +39,7 @@ std::string toPath(const QString& path) { return QFile::encodeName(path).toStdSt
 
 QString resultWindowTitle(const std::string& outputPath)
 {
-    return QFileInfo(fromPath(outputPath)).fileName() +
-           QStringLiteral(" - Quillwave");
+    return QFileInfo(fromPath(outputPath)).fileName() + QStringLiteral(" - Quillwave");
 }
 
 ResultWindow::ResultWindow(ResultFiles files, AudioOutput& audio, QWidget* parent)
@@ -140,7 +139,8 @@ void ResultWindow::createControls()
 
 void ResultWindow::setPlayControlsEnabled(bool enabled, const QString& tip)
 {
-    for (QWidget* w : {static_cast<QWidget*>(play_), static_cast<QWidget*>(original_), static_cast<QWidget*>(preview_)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(play_), static_cast<QWidget*>(original_), static_cast<QWidget*>(preview_)}) {
         w->setEnabled(enabled);
         if (!tip.isEmpty())
             w->setToolTip(tip);
@@ -177,9 +177,8 @@ void ResultWindow::onLoaded()
     connect(player_, &AudioPlayer::playingChanged, this, &ResultWindow::showPlaying);
     connect(view_, &ResultView::seekRequested, this,
             [this](double seconds) { player_->seek(std::llround(seconds * data_.sampleRate)); });
-    connect(original_, &QRadioButton::toggled, this, [this](bool on) {
-        player_->select(on ? AudioPlayer::Track::Original : AudioPlayer::Track::Preview);
-    });
+    connect(original_, &QRadioButton::toggled, this,
+            [this](bool on) { player_->select(on ? AudioPlayer::Track::Original : AudioPlayer::Track::Preview); });
 
     if (player_->canPlay())
         setPlayControlsEnabled(true, QString());

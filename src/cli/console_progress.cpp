@@ -48,11 +48,10 @@ void ConsoleProgress::progressed(const ConversionProgress& progress)
 {
     if (!show_)
         return;
-    const int percent =
-        progress.unitsTotal > 0 ? static_cast<int>(progress.unitsDone * 100 / progress.unitsTotal) : 0;
-    const std::string line = progressLine(position_, count_, path_, percent,
-                                          progressText(progress.remainingSeconds, progress.firstPhase),
-                                          terminalColumns());
+    const int percent = progress.unitsTotal > 0 ? static_cast<int>(progress.unitsDone * 100 / progress.unitsTotal) : 0;
+    const std::string line =
+        progressLine(position_, count_, path_, percent, progressText(progress.remainingSeconds, progress.firstPhase),
+                     terminalColumns());
     std::fprintf(stderr, "\r\033[K%s", line.c_str());
     std::fflush(stderr);
     drawn_ = true;

@@ -32,14 +32,11 @@ void report(const std::string& input, const ConversionOutcome& outcome, bool qui
         std::cerr << input << ": " << outcome.message << ": " << outcome.outputPath << ": " << outcome.systemReason
                   << std::endl;
         return;
-    default:
-        std::cerr << input << ": " << outcome.message << std::endl;
-        break;
+    default: std::cerr << input << ": " << outcome.message << std::endl; break;
     }
     // The sample format stood in the way, not the file: say how to get it converted.
     const WaveRefusal r = outcome.refusal;
-    if (!decoding &&
-        (r == WaveRefusal::SampleFormat || r == WaveRefusal::SampleRate || r == WaveRefusal::Depth))
+    if (!decoding && (r == WaveRefusal::SampleFormat || r == WaveRefusal::SampleRate || r == WaveRefusal::Depth))
         std::cerr << input << ": hint: convert --decode converts it (any depth, rate and channel count)" << std::endl;
 }
 
@@ -78,8 +75,7 @@ ConvertCommand::ConvertCommand(CLI::App& app)
     command_->add_flag("--decode", decode_,
                        "Also read what the plain conversion refuses: any file libsndfile reads (WAVE of any "
                        "depth, float, FLAC, Ogg, MP3, ...) at any rate and channel count");
-    command_->add_option("INPUT", inputs_, "WAVE files (16-bit PCM, 44100 or 48000 Hz, mono or stereo)")
-        ->required();
+    command_->add_option("INPUT", inputs_, "WAVE files (16-bit PCM, 44100 or 48000 Hz, mono or stereo)")->required();
 }
 
 void ConvertCommand::checkUsage() const

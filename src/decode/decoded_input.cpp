@@ -65,8 +65,7 @@ std::int16_t quantised(double v)
 std::string tooLong()
 {
     return "the audio is longer than " + std::to_string(kMaxDecodedSeconds) +
-           " seconds, too long to decode (a conversion accepts at most " + std::to_string(kMaxSeconds) +
-           " seconds)";
+           " seconds, too long to decode (a conversion accepts at most " + std::to_string(kMaxSeconds) + " seconds)";
 }
 
 // The 16-bit samples at the target rate, refusing to grow past the limit.

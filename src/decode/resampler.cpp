@@ -37,8 +37,8 @@ bool Resampler::process(std::span<const double> input, const Sink& sink)
     while (!input.empty()) {
         std::size_t used = 0;
         std::size_t made = 0;
-        if (soxr_error_t reason = soxr_process(soxr_, input.data(), input.size(), &used, piece_.data(),
-                                               piece_.size(), &made))
+        if (soxr_error_t reason =
+                soxr_process(soxr_, input.data(), input.size(), &used, piece_.data(), piece_.size(), &made))
             return fail(reason);
         if (used == 0 && made == 0)
             return fail("it took no input");

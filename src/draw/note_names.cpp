@@ -9,8 +9,8 @@ Note nearestNote(double hz)
 {
     if (!(hz > 0.0))
         return {};
-    static constexpr std::array<const char*, 12> kNames = {"C", "C#", "D", "D#", "E", "F",
-                                                           "F#", "G", "G#", "A", "A#", "B"};
+    static constexpr std::array<const char*, 12> kNames = {"C",  "C#", "D",  "D#", "E",  "F",
+                                                           "F#", "G",  "G#", "A",  "A#", "B"};
     const double semitones = 12.0 * std::log2(hz / 440.0);
     const auto nearest = static_cast<int>(std::lround(semitones));
     // Octaves begin at C: A4 is the tenth note (index 9) of octave 4.

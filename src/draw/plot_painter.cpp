@@ -71,9 +71,8 @@ void drawFrequencyAxes(QPainter& painter, const PlotMapping& mapping, const Plot
         painter.setPen(style.foreground);
         painter.drawLine(QPointF(area.left() - kTick, y), QPointF(area.left(), y));
         const QString label = hzLabel(hz);
-        painter.drawText(QPointF(area.left() - kTick - 3 - metrics.horizontalAdvance(label),
-                                 y + metrics.ascent() / 2 - 1),
-                         label);
+        painter.drawText(
+            QPointF(area.left() - kTick - 3 - metrics.horizontalAdvance(label), y + metrics.ascent() / 2 - 1), label);
     }
     for (int octave = 1; octave <= 8; ++octave) {
         const double hz = noteHz(12 * (octave - 4));

@@ -61,8 +61,8 @@ public:
     {
         lowest_[0] = 0.0f;
         for (int c = 1; c < 256; ++c)
-            lowest_[static_cast<std::size_t>(c)] = static_cast<float>(
-                kFullScale * std::pow(10.0, Spectrogram::decibels(c - 0.5) / 10.0));
+            lowest_[static_cast<std::size_t>(c)] =
+                static_cast<float>(kFullScale * std::pow(10.0, Spectrogram::decibels(c - 0.5) / 10.0));
     }
 
     std::uint8_t operator()(float power) const
@@ -89,10 +89,7 @@ private:
 
 } // namespace
 
-double Spectrogram::rowHz(double row)
-{
-    return kLowestHz * std::pow(kHighestHz / kLowestHz, (row + 0.5) / kRows);
-}
+double Spectrogram::rowHz(double row) { return kLowestHz * std::pow(kHighestHz / kLowestHz, (row + 0.5) / kRows); }
 
 double Spectrogram::rowAt(double hz)
 {

@@ -68,8 +68,8 @@ QImage spectrogramImage(const Spectrogram& spectrogram, const DecibelRange& rang
     const int columns = spectrogram.columns;
 
     // Column c is centred on (c + 0.5) * kColumnSeconds; row r on height (r + 0.5) / kRows.
-    const std::vector<Span> across = spans(first / Spectrogram::kColumnSeconds - 0.5,
-                                           (last - first) / Spectrogram::kColumnSeconds / width, width);
+    const std::vector<Span> across =
+        spans(first / Spectrogram::kColumnSeconds - 0.5, (last - first) / Spectrogram::kColumnSeconds / width, width);
     const std::vector<Span> up = spans(-0.5, double(rows) / height, height);
 
     tbb::parallel_for(tbb::blocked_range<int>(0, width, 16), [&](const tbb::blocked_range<int>& pixels) {
@@ -78,9 +78,8 @@ QImage spectrogramImage(const Spectrogram& spectrogram, const DecibelRange& rang
             const Span& s = across[static_cast<std::size_t>(x)];
             for (int r = 0; r < rows; ++r) {
                 // Before and after the recording is silence.
-                column[static_cast<std::size_t>(r)] = pick(s, [&](int c) {
-                    return c >= 0 && c < columns ? float(spectrogram.cell(c, r)) : 0.0f;
-                });
+                column[static_cast<std::size_t>(r)] =
+                    pick(s, [&](int c) { return c >= 0 && c < columns ? float(spectrogram.cell(c, r)) : 0.0f; });
             }
             for (int y = 0; y < height; ++y) {
                 // Pixel rows run top down, spectrogram rows bottom up; the edge rows extend.

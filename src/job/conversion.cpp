@@ -166,9 +166,9 @@ ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObs
             return ended(ConversionEnd::CannotCreate, messages::kCannotCreate);
         }
         SignalBuffer signal = input.signal;
-        const FrameGeometry geometry = makeFrameGeometry(static_cast<std::int32_t>(input.format.sampleRate),
-                                                         settings.framesPerSecond, settings.staggered,
-                                                         signal.sampleFrames);
+        const FrameGeometry geometry =
+            makeFrameGeometry(static_cast<std::int32_t>(input.format.sampleRate), settings.framesPerSecond,
+                              settings.staggered, signal.sampleFrames);
         outcome.frameCount = geometry.frameCount;
         if (!store_)
             store_ = std::make_unique<ComponentStore>();
@@ -193,13 +193,10 @@ ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObs
 
         switch (writeParameterFile(*records_, output, geometry.frameCount, settings.framesPerSecond,
                                    request.keepExistingOutput)) {
-        case platform::ReplaceStatus::Written:
-            return ended(ConversionEnd::Finished, messages::kFinished);
-        case platform::ReplaceStatus::Exists:
-            return ended(ConversionEnd::OutputExists, messages::kOutputExists);
+        case platform::ReplaceStatus::Written: return ended(ConversionEnd::Finished, messages::kFinished);
+        case platform::ReplaceStatus::Exists: return ended(ConversionEnd::OutputExists, messages::kOutputExists);
         case platform::ReplaceStatus::CannotCreate:
-        case platform::ReplaceStatus::WriteFailed:
-            break;
+        case platform::ReplaceStatus::WriteFailed: break;
         }
         outcome.systemReason = std::generic_category().message(output.error());
         return ended(ConversionEnd::WriteFailed, messages::kWriteError);

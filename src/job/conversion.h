@@ -53,7 +53,7 @@ struct ConversionRequest {
     // stay alive until convert returns.
     std::optional<std::span<const std::uint8_t>> waveBytes;
     ConversionSettings settings;
-    std::string outputPath; // empty: inputPath without its last four bytes, then ".dat"
+    std::string outputPath;          // empty: inputPath without its last four bytes, then ".dat"
     bool keepExistingOutput = false; // an output file that exists already is kept, not replaced
     EngineKind engine = EngineKind::Fast;
     int threads = 0; // 0 = every core
@@ -70,19 +70,19 @@ enum class ConversionEnd {
     Unacceptable,   // not an input the analysis takes: the parser's message
     NoMemory,
     Aborted,
-    OutputIsInput,  // the output names the input file itself: refused before any work
-    OutputExists,   // the output exists and was to be kept
-    CannotCreate,   // the output file cannot be created: found before the analysis
-    WriteFailed,    // writing it failed after it was created
+    OutputIsInput, // the output names the input file itself: refused before any work
+    OutputExists,  // the output exists and was to be kept
+    CannotCreate,  // the output file cannot be created: found before the analysis
+    WriteFailed,   // writing it failed after it was created
 };
 
 struct ConversionOutcome {
     ConversionEnd end = ConversionEnd::AlreadyRunning;
-    std::string message;    // the text the user is shown; empty only for AlreadyRunning
-    std::string outputPath; // the file written, or that would have been
-    std::int32_t frameCount = 0; // frame records of the output, terminator not counted
+    std::string message;                     // the text the user is shown; empty only for AlreadyRunning
+    std::string outputPath;                  // the file written, or that would have been
+    std::int32_t frameCount = 0;             // frame records of the output, terminator not counted
     WaveRefusal refusal = WaveRefusal::None; // for Unacceptable: which check refused it
-    std::string systemReason; // for CannotCreate and WriteFailed: what the system said
+    std::string systemReason;                // for CannotCreate and WriteFailed: what the system said
 
     bool finished() const { return end == ConversionEnd::Finished; }
 };

@@ -15,8 +15,7 @@ std::string trimRight(std::string text)
 // The two early refusals warn; every other outcome shows no icon.
 MessageIcon iconOf(ConversionEnd end)
 {
-    return end == ConversionEnd::NoCounter || end == ConversionEnd::NotWave ? MessageIcon::Warning
-                                                                              : MessageIcon::None;
+    return end == ConversionEnd::NoCounter || end == ConversionEnd::NotWave ? MessageIcon::Warning : MessageIcon::None;
 }
 
 } // namespace
@@ -68,8 +67,7 @@ void DialogObserver::conversionEnding()
 
 ConversionJob::ConversionJob(JobHost& host, JobState& state, const Clock& clock)
     : host_(host), state_(state), converter_(clock)
-{
-}
+{}
 
 void ConversionJob::run()
 {

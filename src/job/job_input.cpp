@@ -26,7 +26,8 @@ FileBlock copyToBlock(WorkPool& pool, std::span<const std::uint8_t> bytes)
 
 CheckedInput checkInput(WorkPool& pool, const InputSource& source)
 {
-    const FileBlock file = source.bytes ? copyToBlock(pool, *source.bytes) : readWholeFile(pool, source.path, kReadSlack);
+    const FileBlock file =
+        source.bytes ? copyToBlock(pool, *source.bytes) : readWholeFile(pool, source.path, kReadSlack);
     CheckedInput input;
     if (!file.message.empty()) {
         input.fault = InputFault::Unreadable;

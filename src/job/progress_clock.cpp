@@ -9,8 +9,7 @@ namespace quillwave {
 
 ProgressClock::ProgressClock(ConversionObserver& observer, const Clock& clock, int passCount)
     : observer_(observer), clock_(clock), passCount_(passCount)
-{
-}
+{}
 
 bool ProgressClock::readFrequency()
 {

@@ -25,8 +25,7 @@ ParsedWave refuse(const char* message, WaveRefusal refusal) { return {message, {
 
 } // namespace
 
-bool findChunk(const std::uint8_t* block, std::size_t& position, std::size_t limit,
-               const char identifier[4])
+bool findChunk(const std::uint8_t* block, std::size_t& position, std::size_t limit, const char identifier[4])
 {
     // Positions are 64-bit: a declared size near 2^32 ends the walk instead of wrapping.
     while (position < limit) {
@@ -43,9 +42,9 @@ bool findChunk(const std::uint8_t* block, std::size_t& position, std::size_t lim
 ParsedWave parseWave(const std::uint8_t* block, std::int64_t fileLength)
 {
     using namespace messages;
-    const std::size_t scanLength =
-        fileLength < static_cast<std::int64_t>(kScanLimit) ? static_cast<std::size_t>(fileLength < 0 ? 0 : fileLength)
-                                                           : kScanLimit;
+    const std::size_t scanLength = fileLength < static_cast<std::int64_t>(kScanLimit)
+                                       ? static_cast<std::size_t>(fileLength < 0 ? 0 : fileLength)
+                                       : kScanLimit;
     if (scanLength < 16)
         return refuse(kCannotHandle, WaveRefusal::NotWave);
     const std::size_t limit = scanLength;

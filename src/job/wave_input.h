@@ -23,8 +23,7 @@ struct WaveFormat {
 // Walks RIFF chunk headers from `position` (an offset in the block) until one carries
 // `identifier`. Chunk sizes are taken as declared, without a pad byte. Only headers that
 // start before `limit` are examined; found leaves `position` at that header.
-bool findChunk(const std::uint8_t* block, std::size_t& position, std::size_t limit,
-               const char identifier[4]);
+bool findChunk(const std::uint8_t* block, std::size_t& position, std::size_t limit, const char identifier[4]);
 
 // Which check refused a file: the message says it to the user, this to the program (a caller
 // that can convert other formats offers to when the sample format is what stood in the way).
@@ -34,7 +33,7 @@ enum class WaveRefusal {
     SampleFormat, // format code, channel count or bits per sample not allowed
     DataLength,   // the data chunk declares more than the file holds
     SampleRate,
-    Depth,        // 8-bit samples
+    Depth, // 8-bit samples
     TooLong,
 };
 

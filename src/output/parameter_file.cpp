@@ -22,8 +22,8 @@ std::string parameterFilePath(const std::string& pathText)
     return pathText.substr(0, keep) + ".dat";
 }
 
-std::string writeParameterFile(OutputRecords& records, const std::string& outputPath,
-                               std::int32_t frameCount, std::int32_t framesPerSecond)
+std::string writeParameterFile(OutputRecords& records, const std::string& outputPath, std::int32_t frameCount,
+                               std::int32_t framesPerSecond)
 {
     const std::size_t length = terminate(records, frameCount, framesPerSecond);
     return writeWholeFile(records.data(), length, outputPath);

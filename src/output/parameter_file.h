@@ -12,8 +12,8 @@ std::string parameterFilePath(const std::string& pathText);
 
 // Appends the terminator after frameCount records and writes the file in one piece.
 // Returns an empty text on success, otherwise the message to show.
-std::string writeParameterFile(OutputRecords& records, const std::string& outputPath,
-                               std::int32_t frameCount, std::int32_t framesPerSecond);
+std::string writeParameterFile(OutputRecords& records, const std::string& outputPath, std::int32_t frameCount,
+                               std::int32_t framesPerSecond);
 
 // The same into an output created beforehand; keepExisting leaves a file that appeared at
 // the output's name meanwhile as it is.

@@ -86,14 +86,10 @@ ParameterFileRead readParameterFile(const std::string& path)
     using platform::OpenStatus;
     platform::InputFile file(path);
     switch (file.status()) {
-    case OpenStatus::NotFound:
-        return fault(ParameterFileFault::NotFound, 0);
-    case OpenStatus::CannotOpen:
-        return fault(ParameterFileFault::CannotOpen, 0);
-    case OpenStatus::TooLarge:
-        return fault(ParameterFileFault::TooLarge, file.length());
-    case OpenStatus::Opened:
-        break;
+    case OpenStatus::NotFound: return fault(ParameterFileFault::NotFound, 0);
+    case OpenStatus::CannotOpen: return fault(ParameterFileFault::CannotOpen, 0);
+    case OpenStatus::TooLarge: return fault(ParameterFileFault::TooLarge, file.length());
+    case OpenStatus::Opened: break;
     }
     // Only the first bytes of an oversized file are needed to tell a recording from junk.
     const std::int64_t length = file.length();
@@ -113,27 +109,19 @@ std::string describeFault(const ParameterFileRead& r)
     const std::string frame = std::to_string(r.frame);
     const std::string value = std::to_string(r.value);
     switch (r.fault) {
-    case F::None:
-        return {};
-    case F::NotFound:
-        return "no such file";
-    case F::CannotOpen:
-        return "cannot be opened as a file (a directory, a device or no permission)";
-    case F::ReadError:
-        return "read error";
+    case F::None: return {};
+    case F::NotFound: return "no such file";
+    case F::CannotOpen: return "cannot be opened as a file (a directory, a device or no permission)";
+    case F::ReadError: return "read error";
     case F::TooLarge:
         return "not a parameter file: " + size + " bytes is more than the longest recording gives (" +
                std::to_string(kMaxFileBytes) + ")";
     case F::TooShort:
         return "not a parameter file: " + size + " bytes, fewer than one frame record and the terminator (128)";
-    case F::OddSize:
-        return "not a parameter file: " + size + " bytes is not a whole number of 64-byte records";
-    case F::WaveFile:
-        return "a WAVE recording, not a parameter file (convert it first)";
-    case F::BadTerminator:
-        return "bad terminator record: word " + std::to_string(r.word) + " is " + value + ", not 0";
-    case F::BadFrameRate:
-        return "bad terminator record: frame rate " + value + ", not 15, 20, 30 or 60";
+    case F::OddSize: return "not a parameter file: " + size + " bytes is not a whole number of 64-byte records";
+    case F::WaveFile: return "a WAVE recording, not a parameter file (convert it first)";
+    case F::BadTerminator: return "bad terminator record: word " + std::to_string(r.word) + " is " + value + ", not 0";
+    case F::BadFrameRate: return "bad terminator record: frame rate " + value + ", not 15, 20, 30 or 60";
     case F::ReservedWord:
         return "frame " + frame + ": reserved word " + std::to_string(r.word) + " is " + value + ", not 0";
     case F::NegativeLevel:

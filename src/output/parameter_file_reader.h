@@ -15,7 +15,10 @@ struct ParameterFile {
     std::vector<FrameRecord> frames;
 
     std::int32_t frameCount() const { return static_cast<std::int32_t>(frames.size()); }
-    std::int32_t level(std::int32_t frame, int voice) const { return frames[static_cast<std::size_t>(frame)].words[2 * voice]; }
+    std::int32_t level(std::int32_t frame, int voice) const
+    {
+        return frames[static_cast<std::size_t>(frame)].words[2 * voice];
+    }
     // Tenths of a hertz.
     std::int32_t frequencyE1(std::int32_t frame, int voice) const
     {
@@ -28,15 +31,15 @@ struct ParameterFile {
 enum class ParameterFileFault {
     None,
     NotFound,
-    CannotOpen,     // a directory, a FIFO, no permission
+    CannotOpen, // a directory, a FIFO, no permission
     ReadError,
-    TooLarge,       // more frame records than the longest accepted input gives
-    TooShort,       // fewer than 128 bytes: one frame record and the terminator
-    OddSize,        // not a whole number of 64-byte records
-    WaveFile,       // a recording given where its parameter file was meant
-    BadTerminator,  // words 0 to 14 of the last record not zero
-    BadFrameRate,   // word 15 of the last record not 15, 20, 30 or 60
-    ReservedWord,   // word 12 to 15 of a frame record not zero
+    TooLarge,      // more frame records than the longest accepted input gives
+    TooShort,      // fewer than 128 bytes: one frame record and the terminator
+    OddSize,       // not a whole number of 64-byte records
+    WaveFile,      // a recording given where its parameter file was meant
+    BadTerminator, // words 0 to 14 of the last record not zero
+    BadFrameRate,  // word 15 of the last record not 15, 20, 30 or 60
+    ReservedWord,  // word 12 to 15 of a frame record not zero
     NegativeLevel,
 };
 
@@ -46,7 +49,7 @@ struct ParameterFileRead {
     std::int32_t frame = 0; // where the fault lies, for the record faults
     int word = 0;
     std::int32_t value = 0;
-    ParameterFile file;     // filled only without a fault
+    ParameterFile file; // filled only without a fault
 
     bool ok() const { return fault == ParameterFileFault::None; }
 };

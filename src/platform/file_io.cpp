@@ -12,14 +12,10 @@ FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t ext
     using platform::OpenStatus;
     platform::InputFile file(path);
     switch (file.status()) {
-    case OpenStatus::NotFound:
-        return {messages::kNotFound};
-    case OpenStatus::CannotOpen:
-        return {messages::kCannotOpen};
-    case OpenStatus::TooLarge:
-        return {messages::kCannotHandle};
-    case OpenStatus::Opened:
-        break;
+    case OpenStatus::NotFound: return {messages::kNotFound};
+    case OpenStatus::CannotOpen: return {messages::kCannotOpen};
+    case OpenStatus::TooLarge: return {messages::kCannotHandle};
+    case OpenStatus::Opened: break;
     }
 
     FileBlock result;
@@ -44,13 +40,10 @@ std::string writeWholeFile(const void* data, std::size_t length, const std::stri
 std::string writeMessage(platform::ReplaceStatus status)
 {
     switch (status) {
-    case platform::ReplaceStatus::Written:
-        return {};
+    case platform::ReplaceStatus::Written: return {};
     case platform::ReplaceStatus::CannotCreate:
-    case platform::ReplaceStatus::Exists:
-        return messages::kCannotCreate;
-    case platform::ReplaceStatus::WriteFailed:
-        return messages::kWriteError;
+    case platform::ReplaceStatus::Exists: return messages::kCannotCreate;
+    case platform::ReplaceStatus::WriteFailed: return messages::kWriteError;
     }
     return messages::kWriteError;
 }

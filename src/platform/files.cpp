@@ -79,8 +79,7 @@ InputFile::InputFile(const std::string& path)
 {
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) {
-        status_ = (errno == ENOENT && isDirectory(parentOf(path))) ? OpenStatus::NotFound
-                                                                  : OpenStatus::CannotOpen;
+        status_ = (errno == ENOENT && isDirectory(parentOf(path))) ? OpenStatus::NotFound : OpenStatus::CannotOpen;
         return;
     }
     struct stat st {};
@@ -194,7 +193,8 @@ ReplaceStatus replaceFile(const std::string& path, const void* data, std::size_t
 
 bool sameFile(const std::string& first, const std::string& second)
 {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }

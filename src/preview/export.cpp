@@ -13,7 +13,8 @@ void appendInt(std::string& out, std::int64_t v) { out += std::to_string(v); }
 // Six decimals of frame / fps, rounded to nearest (no rate makes a tie).
 void appendSeconds(std::string& out, std::int32_t frame, std::int32_t fps, bool trimZeros)
 {
-    const std::int64_t micro = (static_cast<std::int64_t>(frame) * 2000000 + fps) / (2 * static_cast<std::int64_t>(fps));
+    const std::int64_t micro =
+        (static_cast<std::int64_t>(frame) * 2000000 + fps) / (2 * static_cast<std::int64_t>(fps));
     appendInt(out, micro / 1000000);
     std::string fraction = std::to_string(micro % 1000000);
     fraction.insert(0, 6 - fraction.size(), '0');

@@ -40,10 +40,7 @@ struct Voices {
     }
 };
 
-std::int16_t toSample(double x)
-{
-    return static_cast<std::int16_t>(std::lrint(std::clamp(x, -32768.0, 32767.0)));
-}
+std::int16_t toSample(double x) { return static_cast<std::int16_t>(std::lrint(std::clamp(x, -32768.0, 32767.0))); }
 
 template <typename Body>
 void forEachChunk(std::int64_t total, Body body)

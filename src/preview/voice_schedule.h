@@ -18,8 +18,8 @@ struct VoiceSegment {
     double amplitudeTo = 0.0;
     std::uint32_t incrementFrom = 0; // phase increment per sample, in 2^-32 turns
     std::uint32_t incrementTo = 0;
-    std::int64_t incrementStep = 0;  // added per ramp sample: (to - from) / ramp, truncated
-    std::uint32_t phase = 0;         // at `start`, in 2^-32 turns
+    std::int64_t incrementStep = 0; // added per ramp sample: (to - from) / ramp, truncated
+    std::uint32_t phase = 0;        // at `start`, in 2^-32 turns
 
     bool silent() const { return amplitudeFrom == 0.0 && amplitudeTo == 0.0; }
 };

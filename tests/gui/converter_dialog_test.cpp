@@ -47,8 +47,8 @@ struct Harness {
         dialog.job().useEngine(std::move(stepping));
         dialog.results().useAudioOutput(std::make_unique<test::BufferAudioOutput>());
         dialog.host().presentMessage = [this](const std::string& text, MessageIcon icon) {
-            shown.push_back({text, icon, dialog.isVisible(), dialog.host().progressDialog() != nullptr,
-                             dialog.results().count()});
+            shown.push_back(
+                {text, icon, dialog.isVisible(), dialog.host().progressDialog() != nullptr, dialog.results().count()});
         };
         dialog.show();
     }
@@ -115,9 +115,9 @@ private slots:
             bool enabled;
         };
         const Radio radios[] = {
-            {control::kFrames15, "1/15秒", false, false}, {control::kFrames20, "1/20秒", false, false},
-            {control::kFrames30, "1/30秒", false, false}, {control::kFrames60, "1/60秒", true, true},
-            {control::kStaggerOn, "有り", false, false},  {control::kStaggerOff, "無し", true, false},
+            {control::kFrames15, "1/15秒", false, false},  {control::kFrames20, "1/20秒", false, false},
+            {control::kFrames30, "1/30秒", false, false},  {control::kFrames60, "1/60秒", true, true},
+            {control::kStaggerOn, "有り", false, false},   {control::kStaggerOff, "無し", true, false},
             {control::kSinglePass, "しない", false, true}, {control::kFourPasses, "する", true, true},
         };
         for (const Radio& r : radios) {
@@ -144,8 +144,8 @@ private slots:
         QCOMPARE(d.radio(control::kSinglePass)->geometry(), units.toPixels(89, 67, 30, 10));
 
         // Tab cycles among the box and the three buttons only.
-        const QWidget* order[] = {d.button(control::kBrowse), d.button(control::kConvert),
-                                  d.button(control::kExit), d.pathBox()};
+        const QWidget* order[] = {d.button(control::kBrowse), d.button(control::kConvert), d.button(control::kExit),
+                                  d.pathBox()};
         for (const QWidget* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -164,8 +164,9 @@ private slots:
         Harness h;
         QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
         h.dialog.pathBox()->setText("missing.wav");
-        for (QWidget* w : {static_cast<QWidget*>(h.dialog.pathBox()), static_cast<QWidget*>(h.dialog.button(control::kExit)),
-                           static_cast<QWidget*>(h.dialog.button(control::kConvert))}) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(h.dialog.pathBox()), static_cast<QWidget*>(h.dialog.button(control::kExit)),
+              static_cast<QWidget*>(h.dialog.button(control::kConvert))}) {
             w->setFocus();
             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
                 QTest::keyClick(w, key);
@@ -331,7 +332,7 @@ private slots:
         });
         h.click(control::kBrowse);
         QCOMPARE(filters, QStringList{QStringLiteral("WAVE File （ *.wav ）(*.wav)")}); // as Qt keeps it
-        QCOMPARE(shownType, QStringLiteral("WAVE File  （ *.wav ）")); // as the user reads it
+        QCOMPARE(shownType, QStringLiteral("WAVE File  （ *.wav ）"));                  // as the user reads it
         QCOMPARE(suffix, QStringLiteral("wav"));
         QCOMPARE(h.dialog.pathBox()->text(), choose ? chosen : QStringLiteral("typed text.wav"));
         QVERIFY(h.shown.empty());

@@ -115,8 +115,8 @@ QImage plotOf(const ResultView& view, const ResultWindow& window)
     draw::PlotStyle style;
     style.font = view.font();
     draw::PlotScene scene{window.data().spectrogram.get(), window.data().parameters.get(), view.duration(), {}};
-    draw::drawPlot(painter, draw::PlotLayout(QRectF(view.viewport()->rect()), style.font), scene,
-                   view.firstVisible(), view.lastVisible(), style);
+    draw::drawPlot(painter, draw::PlotLayout(QRectF(view.viewport()->rect()), style.font), scene, view.firstVisible(),
+                   view.lastVisible(), style);
     return image;
 }
 
@@ -406,8 +406,9 @@ private slots:
         QCOMPARE(test::readFile(r.dir / "tone.dat"), dat);
 
         whenShown<QMessageBox>([](QMessageBox* box) { box->accept(); });
-        QCOMPARE(w->exportTo(app::ResultExportKind::Json, QString::fromStdString((r.dir / "no/such/dir.json").string())),
-                 QStringLiteral("ファイルを作成できませんでした"));
+        QCOMPARE(
+            w->exportTo(app::ResultExportKind::Json, QString::fromStdString((r.dir / "no/such/dir.json").string())),
+            QStringLiteral("ファイルを作成できませんでした"));
     }
 
     void withoutTheParameterFileOnlyTheOriginalPlays()
@@ -486,9 +487,14 @@ private slots:
             QString pattern;
         };
         const Case cases[] = {
-            {0.5, 440.0, "^0\\.(49|50)\\d 秒　4[34]\\d\\.\\d Hz（A4 [+-]\\d+ セント）　最も近い音: 音0 440\\.0 Hz レベル " + level + "$"},
-            {0.5, 3000.0, "^0\\.(49|50)\\d 秒　\\d+\\.\\d Hz（F#7 [+-]\\d+ セント）　最も近い音: 音0 440\\.0 Hz レベル " + level + "$"},
-            {1.5, 900.0, "^1\\.(49|50)\\d 秒　\\d+\\.\\d Hz（A5 [+-]\\d+ セント）　最も近い音: 音1 880\\.0 Hz レベル 384000$"},
+            {0.5, 440.0,
+             "^0\\.(49|50)\\d 秒　4[34]\\d\\.\\d Hz（A4 [+-]\\d+ セント）　最も近い音: 音0 440\\.0 Hz レベル " + level +
+                 "$"},
+            {0.5, 3000.0,
+             "^0\\.(49|50)\\d 秒　\\d+\\.\\d Hz（F#7 [+-]\\d+ セント）　最も近い音: 音0 440\\.0 Hz レベル " + level +
+                 "$"},
+            {1.5, 900.0,
+             "^1\\.(49|50)\\d 秒　\\d+\\.\\d Hz（A5 [+-]\\d+ セント）　最も近い音: 音1 880\\.0 Hz レベル 384000$"},
         };
         for (const Case& c : cases) {
             const QPoint at(static_cast<int>(std::lround(view.xAt(c.seconds))),

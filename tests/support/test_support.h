@@ -22,7 +22,7 @@ struct WaveSpec {
     std::uint32_t sampleRate = 44100;
     std::uint16_t bits = 16;
     std::uint32_t fmtSize = 16;
-    std::vector<std::int16_t> samples; // interleaved
+    std::vector<std::int16_t> samples;  // interleaved
     std::int64_t declaredDataSize = -1; // -1: the true size
 };
 
@@ -94,10 +94,10 @@ public:
 class FakeClock : public Clock {
 public:
     std::int64_t frequency = 1'000'000;
-    mutable std::int64_t now = 0;        // counter value
-    std::int64_t counterStep = 0;         // added after each counter() read
+    mutable std::int64_t now = 0; // counter value
+    std::int64_t counterStep = 0; // added after each counter() read
     mutable std::int32_t tickNow = 0;
-    std::int32_t tickStep = 0;            // added after each ticks() read
+    std::int32_t tickStep = 0; // added after each ticks() read
 
     std::int64_t counterFrequency() const override { return frequency; }
     std::int64_t counter() const override

@@ -66,8 +66,8 @@ void CoarseCandidates::scan(const KernelSet& kernels, const std::int16_t* const*
         StrongestCandidate strongest;
         std::int32_t bestIndex = 0;
         for (std::int32_t c = 0; c < candidates_; ++c) {
-            const std::size_t k = static_cast<std::size_t>(f) * static_cast<std::size_t>(candidates_) +
-                                  static_cast<std::size_t>(c);
+            const std::size_t k =
+                static_cast<std::size_t>(f) * static_cast<std::size_t>(candidates_) + static_cast<std::size_t>(c);
             if (strongest.offer(coarseAmplitudeFromSums(re[k], im[k], frameLength_)))
                 bestIndex = c;
         }

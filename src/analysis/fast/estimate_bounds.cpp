@@ -28,8 +28,7 @@ double rotationError(double reseed)
 
 } // namespace
 
-double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, double smallestStep,
-                                double largestStep)
+double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, double smallestStep, double largestStep)
 {
     // Every term below is a factor of the frame's absolute sum S: each error is linear in the
     // samples, and a lane's stretch adds at most its own part of S.
@@ -145,8 +144,8 @@ double levelEstimateBound(double amplitudeSum, double largestStep, double larges
     // Per sample: each product and each of the slot additions rounds in both computations;
     // over the samples, each addition of the running sum does (its size at most n times the
     // amplitude sum).
-    const double perSample = amplitudeSum * (fromPrimitive + 2 * kRounding * (1 + fromPrimitive) +
-                                             2 * slotCount * kRounding * 1.01);
+    const double perSample =
+        amplitudeSum * (fromPrimitive + 2 * kRounding * (1 + fromPrimitive) + 2 * slotCount * kRounding * 1.01);
     const double accumulation = 2 * kRounding * n * n * amplitudeSum * 1.01;
     // Doubled, for whatever this reckoning has missed.
     return 2 * (n * perSample + accumulation) + 1e-6;

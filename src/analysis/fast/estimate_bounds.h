@@ -11,8 +11,7 @@ namespace quillwave {
 // from the exact one (candidateRows and correlateRows, the reference's arithmetic), for a
 // frame of `frameLength` samples whose absolute values add up to `absoluteSum` and candidates
 // whose angle steps lie between `smallestStep` and `largestStep` (below pi / 2).
-double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, double smallestStep,
-                                double largestStep);
+double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, double smallestStep, double largestStep);
 
 // The amplitude (as amplitudeFromSums gives it) of every pair of sums within `bound` of
 // (re, im), or -1 when they do not all give the same.

@@ -28,10 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Frames handed to one task at a time: the coarse scan reads each candidate row once for
 // this many frames.
@@ -59,8 +56,7 @@ FastEngine::FastEngine(int threads, SimdWidth width)
     : width_(runnableWidth(width)), kernels_(&kernelsFor(width_)),
       arena_(std::make_unique<tbb::task_arena>(threads > 0 ? threads : int{tbb::task_arena::automatic})),
       workers_(std::make_unique<Workers>())
-{
-}
+{}
 
 FastEngine::~FastEngine() = default;
 
@@ -134,10 +130,9 @@ void FastEngine::synthesizeVoice(const FrameGeometry& geometry, const ComponentS
                                       continue;
                                   }
                                   const SynthesisAngles angles = subtractionAngles(c, geometry.sampleRate);
-                                  w.searcher.counts.exactSineVectors +=
-                                      kernels_->synthesize(residual + start, geometry.frameLength, c.amplitude,
-                                                           angles.step, angles.start, add,
-                                                           job_.shortcuts.estimateSyntheses);
+                                  w.searcher.counts.exactSineVectors += kernels_->synthesize(
+                                      residual + start, geometry.frameLength, c.amplitude, angles.step, angles.start,
+                                      add, job_.shortcuts.estimateSyntheses);
                                   ++w.searcher.counts.syntheses;
                               }
                           }
@@ -154,7 +149,8 @@ void FastEngine::searchBatch(const FrameGeometry& geometry, std::int32_t* residu
                       [&](const tbb::blocked_range<std::int32_t>& range) {
                           for (std::int32_t g = range.begin(); g != range.end(); ++g)
                               skipped_[static_cast<std::size_t>(g)] =
-                                  job_.shortcuts.skipUnchangedSearches && ledger_.unchangedSince(voice, g, step) ? 1 : 0;
+                                  job_.shortcuts.skipUnchangedSearches && ledger_.unchangedSince(voice, g, step) ? 1
+                                                                                                                 : 0;
                       });
     searched_.clear();
     for (std::int32_t g = first; g < last; ++g)
@@ -179,27 +175,26 @@ void FastEngine::searchBatch(const FrameGeometry& geometry, std::int32_t* residu
 void FastEngine::scanCoarse(const FrameGeometry& geometry, const std::int32_t* residual, int voice)
 {
     const auto searchedCount = static_cast<std::int32_t>(searched_.size());
-    tbb::parallel_for(tbb::blocked_range<std::int32_t>(0, searchedCount, kCoarseGrain),
-                      [&](const tbb::blocked_range<std::int32_t>& range) {
-                          Worker& w = worker();
-                          for (std::int32_t i = range.begin(); i < range.end(); i += kMaxCoarseFrames) {
-                              const int count = static_cast<int>(std::min(range.end() - i, kMaxCoarseFrames));
-                              const std::int16_t* frames[kMaxCoarseFrames];
-                              std::int32_t indices[kMaxCoarseFrames];
-                              for (int k = 0; k < count; ++k) {
-                                  std::int16_t* packed =
-                                      w.packed.data() + static_cast<std::size_t>(k) * coarse_.paddedLength();
-                                  const std::int32_t g = searched_[static_cast<std::size_t>(i + k)];
-                                  coarse_.packFrame(residual, frameStart(geometry, g, voice), packed);
-                                  frames[k] = packed;
-                              }
-                              coarse_.scan(*kernels_, frames, count, indices);
-                              for (int k = 0; k < count; ++k)
-                                  coarseIndices_[static_cast<std::size_t>(searched_[static_cast<std::size_t>(i + k)])] =
-                                      indices[k];
-                          }
-                      },
-                      tbb::simple_partitioner());
+    tbb::parallel_for(
+        tbb::blocked_range<std::int32_t>(0, searchedCount, kCoarseGrain),
+        [&](const tbb::blocked_range<std::int32_t>& range) {
+            Worker& w = worker();
+            for (std::int32_t i = range.begin(); i < range.end(); i += kMaxCoarseFrames) {
+                const int count = static_cast<int>(std::min(range.end() - i, kMaxCoarseFrames));
+                const std::int16_t* frames[kMaxCoarseFrames];
+                std::int32_t indices[kMaxCoarseFrames];
+                for (int k = 0; k < count; ++k) {
+                    std::int16_t* packed = w.packed.data() + static_cast<std::size_t>(k) * coarse_.paddedLength();
+                    const std::int32_t g = searched_[static_cast<std::size_t>(i + k)];
+                    coarse_.packFrame(residual, frameStart(geometry, g, voice), packed);
+                    frames[k] = packed;
+                }
+                coarse_.scan(*kernels_, frames, count, indices);
+                for (int k = 0; k < count; ++k)
+                    coarseIndices_[static_cast<std::size_t>(searched_[static_cast<std::size_t>(i + k)])] = indices[k];
+            }
+        },
+        tbb::simple_partitioner());
 }
 
 void FastEngine::searchFine(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, int voice,
@@ -232,8 +227,8 @@ bool FastEngine::runAnalysisPasses(const FrameGeometry& geometry, int passCount,
     return finished;
 }
 
-bool FastEngine::runPasses(const FrameGeometry& geometry, int passCount, SignalBuffer& signal,
-                           ComponentStore& store, UnitProgress& progress)
+bool FastEngine::runPasses(const FrameGeometry& geometry, int passCount, SignalBuffer& signal, ComponentStore& store,
+                           UnitProgress& progress)
 {
     std::int32_t* residual = signal.residual;
     coarseIndices_.assign(static_cast<std::size_t>(geometry.frameCount), 0);
@@ -268,11 +263,10 @@ bool FastEngine::runPasses(const FrameGeometry& geometry, int passCount, SignalB
                 synthesizeVoice(geometry, store, residual, v, 0, kSlotsPerVoice - 1, true);
                 times_.sweeps += secondsSince(start);
             }
-            const bool finished = runInBatches(geometry.frameCount, batches, progress, position,
-                                               [&](std::int32_t first, std::int32_t last) {
-                                                   searchBatch(geometry, residual, store, v, p * kVoiceCount + v,
-                                                               first, last);
-                                               });
+            const bool finished = runInBatches(
+                geometry.frameCount, batches, progress, position, [&](std::int32_t first, std::int32_t last) {
+                    searchBatch(geometry, residual, store, v, p * kVoiceCount + v, first, last);
+                });
             if (!finished)
                 return false;
             searched = v;
@@ -300,16 +294,16 @@ bool FastEngine::runLevels(const FrameGeometry& geometry, const ComponentStore& 
     bool finished = true;
     for (int v = 0; v < kVoiceCount && finished; ++v) {
         position.voice = v;
-        finished = runInBatches(geometry.frameCount, batches, progress, position,
-                                [&](std::int32_t first, std::int32_t last) {
-                                    tbb::parallel_for(
-                                        tbb::blocked_range<std::int32_t>(first, last, kLevelGrain),
-                                        [&](const tbb::blocked_range<std::int32_t>& range) {
-                                            measureFrameLevels(*kernels_, job_.shortcuts, store, v, range.begin(),
-                                                               range.end(), records, worker().levels);
-                                        },
-                                        tbb::simple_partitioner());
-                                });
+        finished =
+            runInBatches(geometry.frameCount, batches, progress, position, [&](std::int32_t first, std::int32_t last) {
+                tbb::parallel_for(
+                    tbb::blocked_range<std::int32_t>(first, last, kLevelGrain),
+                    [&](const tbb::blocked_range<std::int32_t>& range) {
+                        measureFrameLevels(*kernels_, job_.shortcuts, store, v, range.begin(), range.end(), records,
+                                           worker().levels);
+                    },
+                    tbb::simple_partitioner());
+            });
     }
     times_.levelPass += secondsSince(passStart);
     return finished;

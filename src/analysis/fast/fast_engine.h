@@ -44,8 +44,8 @@ public:
     ~FastEngine() override;
 
     void prepareJob(const FrameGeometry& geometry) override;
-    bool runAnalysisPasses(const FrameGeometry& geometry, int passCount, SignalBuffer& signal,
-                           ComponentStore& store, UnitProgress& progress) override;
+    bool runAnalysisPasses(const FrameGeometry& geometry, int passCount, SignalBuffer& signal, ComponentStore& store,
+                           UnitProgress& progress) override;
     bool runLevelPass(const FrameGeometry& geometry, const ComponentStore& store, OutputRecords& records,
                       UnitProgress& progress) override;
 
@@ -71,16 +71,16 @@ private:
                    UnitProgress& progress);
     // One batch of frames first..last - 1 of `voice` at `step` (pass x 6 + voice): which are
     // searched, then their two stages.
-    void searchBatch(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, int voice,
-                     int step, std::int32_t first, std::int32_t last);
+    void searchBatch(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, int voice, int step,
+                     std::int32_t first, std::int32_t last);
     // The stages over the frames in searched_: the coarse scans into coarseIndices_, then the
     // fine searches into the store (noted in the ledger).
     void scanCoarse(const FrameGeometry& geometry, const std::int32_t* residual, int voice);
     void searchFine(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, int voice, int step);
     // Adds (or subtracts) slots first..last of `voice` in every frame, at that voice's starts;
     // in the frames marked in `wholeChain`, slots 0..last.
-    void synthesizeVoice(const FrameGeometry& geometry, const ComponentStore& store, std::int32_t* residual,
-                         int voice, int firstSlot, int lastSlot, bool add, const std::uint8_t* wholeChain = nullptr);
+    void synthesizeVoice(const FrameGeometry& geometry, const ComponentStore& store, std::int32_t* residual, int voice,
+                         int firstSlot, int lastSlot, bool add, const std::uint8_t* wholeChain = nullptr);
     Worker& worker();
 
     SimdWidth width_;

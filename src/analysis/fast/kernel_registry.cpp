@@ -14,7 +14,10 @@ namespace quillwave {
 // Each width built for this processor defines quillwave::fast::<name>::kWidth; CMake lists
 // them in kernel_widths.inc as QUILLWAVE_KERNEL_WIDTH(name).
 namespace fast {
-#define QUILLWAVE_KERNEL_WIDTH(name) namespace name { extern const KernelWidth kWidth; }
+#define QUILLWAVE_KERNEL_WIDTH(name) \
+    namespace name {                 \
+    extern const KernelWidth kWidth; \
+    }
 #include "analysis/fast/kernel_widths.inc"
 #undef QUILLWAVE_KERNEL_WIDTH
 } // namespace fast
@@ -123,8 +126,7 @@ bool parseSimdWidth(const std::string& name, SimdWidth& width)
 std::string SimdChoice::message() const
 {
     switch (problem) {
-    case Problem::None:
-        break;
+    case Problem::None: break;
     case Problem::UnknownName: {
         std::string names;
         for (const KernelWidth* w : kernelWidths())

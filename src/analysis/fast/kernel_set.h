@@ -54,14 +54,14 @@ struct KernelSet {
 
     // The correlation sums of `samples` with each of `count` (at most nine) rows: re with the
     // cosines, im with the sines, summed sample by sample from the first.
-    void (*correlateRows)(const double* const* rows, int count, const double* samples, std::int32_t length,
-                          double* re, double* im);
+    void (*correlateRows)(const double* const* rows, int count, const double* samples, std::int32_t length, double* re,
+                          double* im);
 
     // samples[i] -= trunc(sine(angle_i) x amplitude) (+= when `add`), wrapping, for the angles
     // angle, angle + step, ... carried by addition. With `estimate`, sines are estimated
     // where synthesisSineBound settles the integer; returns the vectors the primitive decided.
-    std::int32_t (*synthesize)(std::int32_t* samples, std::int32_t length, double amplitude, double step,
-                               double angle, bool add, bool estimate);
+    std::int32_t (*synthesize)(std::int32_t* samples, std::int32_t length, double amplitude, double step, double angle,
+                               bool add, bool estimate);
 
     // Lanes are independent voices: for each sample n, the sum over slots (in order) of
     // sine(angle) x amplitude, then the running sum of its absolute value. amplitudes, steps

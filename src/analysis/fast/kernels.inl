@@ -162,9 +162,8 @@ void correlateFixed(const double* const* rows, const double* samples, std::int32
     for (std::int32_t n = 0; n < length; ++n) {
         const __m256d x = _mm256_set1_pd(samples[n]);
         for (int k = 0; k < kPairs; ++k)
-            pair[k] = _mm256_add_pd(pair[k], _mm256_mul_pd(_mm256_loadu2_m128d(rows[2 * k + 1] + 2 * n,
-                                                                                 rows[2 * k] + 2 * n),
-                                                           x));
+            pair[k] = _mm256_add_pd(
+                pair[k], _mm256_mul_pd(_mm256_loadu2_m128d(rows[2 * k + 1] + 2 * n, rows[2 * k] + 2 * n), x));
         if constexpr (K % 2 == 1)
             single = _mm_add_pd(single, _mm_mul_pd(_mm_loadu_pd(rows[K - 1] + 2 * n), _mm256_castpd256_pd128(x)));
     }
@@ -358,8 +357,8 @@ std::int32_t synthesize(std::int32_t* samples, std::int32_t length, double ampli
     return exact;
 }
 
-void levelSums(const double* amplitudes, const double* steps, double* angles, int slotCount,
-               std::int32_t sampleCount, double* sums)
+void levelSums(const double* amplitudes, const double* steps, double* angles, int slotCount, std::int32_t sampleCount,
+               double* sums)
 {
     V sum = Lanes::broadcast(0.0);
     for (std::int32_t n = 0; n < sampleCount; ++n) {
@@ -511,8 +510,8 @@ void levelEstimate(const double* amplitudes, const double* steps, const double* 
             a.begin(amplitudes + at, steps + at, rotateCos + at, rotateSin + at, theta + at);
             if (s + 1 < slotCount) {
                 SlotRotation b;
-                b.begin(amplitudes + at + kLanes, steps + at + kLanes, rotateCos + at + kLanes,
-                        rotateSin + at + kLanes, theta + at + kLanes);
+                b.begin(amplitudes + at + kLanes, steps + at + kLanes, rotateCos + at + kLanes, rotateSin + at + kLanes,
+                        theta + at + kLanes);
                 for (std::int32_t i = 0; i < n; ++i)
                     Lanes::store(voice + i * kLanes, b.addTo(a.addTo(Lanes::load(voice + i * kLanes))));
                 Lanes::store(theta + at + kLanes, b.angle);
@@ -585,8 +584,7 @@ constexpr int kResonatorGroup =
     (Lanes::kRegisters - 1) / 3 < kMaxLevelCandidates ? (Lanes::kRegisters - 1) / 3 : kMaxLevelCandidates;
 
 template <int K>
-void resonateUpTo(int count, const V* coefficients, const double* segmented, std::int32_t span, V* last,
-                  V* beforeLast)
+void resonateUpTo(int count, const V* coefficients, const double* segmented, std::int32_t span, V* last, V* beforeLast)
 {
     if constexpr (K > 1) {
         if (count < K)

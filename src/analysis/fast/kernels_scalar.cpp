@@ -10,6 +10,8 @@ namespace quillwave::fast::scalar {
 
 // The trig primitive is built for FMA on x86-64 (SLEEF's deterministic scalar functions
 // need it) and FMA is part of every arm64 CPU, so on x86-64 this width needs it too.
+// The build reads the entry's fields line by line; keep one a line.
+// clang-format off
 extern const KernelWidth kWidth{
     .width = SimdWidth::Scalar,
     .name = "scalar",
@@ -22,5 +24,6 @@ extern const KernelWidth kWidth{
 #endif
     .kernels = kKernels,
 };
+// clang-format on
 
 } // namespace quillwave::fast::scalar

@@ -82,10 +82,7 @@ struct WordLanes {
     // Adjacent 16-bit lanes summed into 32-bit lanes.
     static I widenPairs(I a) { return _mm512_madd_epi16(a, _mm512_set1_epi16(1)); }
     static I add(I a, I b) { return _mm512_add_epi32(a, b); }
-    static std::int32_t total(I a)
-    {
-        return _mm512_reduce_add_epi32(a);
-    }
+    static std::int32_t total(I a) { return _mm512_reduce_add_epi32(a); }
 };
 
 } // namespace quillwave::fast::avx512

@@ -57,13 +57,19 @@ struct Lanes {
 
     // samples[i] -= (or +=) values[i] cut toward zero, wrapping; a value outside the int32
     // range (or NaN) counts as INT32_MIN, as truncToInt32 and the x86 conversion have it.
-    static void subtractInts(std::int32_t* samples, V values) { vst1_s32(samples, vsub_s32(vld1_s32(samples), cut(values))); }
-    static void addInts(std::int32_t* samples, V values) { vst1_s32(samples, vadd_s32(vld1_s32(samples), cut(values))); }
+    static void subtractInts(std::int32_t* samples, V values)
+    {
+        vst1_s32(samples, vsub_s32(vld1_s32(samples), cut(values)));
+    }
+    static void addInts(std::int32_t* samples, V values)
+    {
+        vst1_s32(samples, vadd_s32(vld1_s32(samples), cut(values)));
+    }
 
     static int32x2_t cut(V values)
     {
-        const uint64x2_t inRange = vandq_u64(vcgtq_f64(values, vdupq_n_f64(-2147483649.0)),
-                                             vcltq_f64(values, vdupq_n_f64(2147483648.0)));
+        const uint64x2_t inRange =
+            vandq_u64(vcgtq_f64(values, vdupq_n_f64(-2147483649.0)), vcltq_f64(values, vdupq_n_f64(2147483648.0)));
         const int64x2_t whole = vbslq_s64(inRange, vcvtq_s64_f64(values), vdupq_n_s64(INT32_MIN));
         return vmovn_s64(whole);
     }
@@ -93,7 +99,10 @@ struct WordLanes {
         return vreinterpretq_s32_s16(vcombine_s16(low, high));
     }
     // 16-bit lanes added, wrapping (callers keep the sums in range).
-    static I addWords(I a, I b) { return vreinterpretq_s32_s16(vaddq_s16(vreinterpretq_s16_s32(a), vreinterpretq_s16_s32(b))); }
+    static I addWords(I a, I b)
+    {
+        return vreinterpretq_s32_s16(vaddq_s16(vreinterpretq_s16_s32(a), vreinterpretq_s16_s32(b)));
+    }
     // Adjacent 16-bit lanes summed into 32-bit lanes.
     static I widenPairs(I a) { return vpaddlq_s16(vreinterpretq_s16_s32(a)); }
     static I add(I a, I b) { return vaddq_s32(a, b); }

@@ -50,7 +50,10 @@ struct Lanes {
 
     // Whether a and b cut to the same 32-bit integer (as the subtraction cuts).
     static bool sameTruncations(V a, V b) { return truncToInt32(a) == truncToInt32(b); }
-    static void subtractInts(std::int32_t* samples, V values) { *samples = wrappingSubtract(*samples, truncToInt32(values)); }
+    static void subtractInts(std::int32_t* samples, V values)
+    {
+        *samples = wrappingSubtract(*samples, truncToInt32(values));
+    }
     static void addInts(std::int32_t* samples, V values)
     {
         *samples = static_cast<std::int32_t>(static_cast<std::uint32_t>(*samples) +

@@ -30,7 +30,8 @@ bool SearchLedger::unchangedSince(int voice, std::int32_t frame, int step) const
         for (int d = -1; d <= 1; ++d) {
             const std::int32_t g = frame + d;
             if (g < 0 || g >= frameCount_ ||
-                !overlaps_[static_cast<std::size_t>(voice)][static_cast<std::size_t>(u)][static_cast<std::size_t>(d + 1)])
+                !overlaps_[static_cast<std::size_t>(voice)][static_cast<std::size_t>(u)]
+                          [static_cast<std::size_t>(d + 1)])
                 continue;
             if (changedAt_[static_cast<std::size_t>(u) * static_cast<std::size_t>(frameCount_) +
                            static_cast<std::size_t>(g)] > previous)

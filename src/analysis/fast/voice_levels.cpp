@@ -53,9 +53,8 @@ void measureLevels(const KernelSet& kernels, const Shortcuts& shortcuts, const L
         kernels.levelEstimate(amplitudes, steps, angles, slots, kLevelSamples, sums);
         open = false;
         for (int l = 0; l < count; ++l) {
-            levels[l] = settledLevel(sums[l],
-                                     levelEstimateBound(amplitudeSum[l], largestStep[l], largestStart[l], slots,
-                                                        kLevelSamples));
+            levels[l] = settledLevel(
+                sums[l], levelEstimateBound(amplitudeSum[l], largestStep[l], largestStart[l], slots, kLevelSamples));
             open = open || levels[l] < 0;
         }
     }
