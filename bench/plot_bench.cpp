@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", input.faultyPath.c_str(), input.fault.c_str());
         return 1;
     }
-    draw::PlotScene scene{&input.spectrogram, &input.parameters, input.seconds, QStringLiteral("long.wav")};
+    const draw::PlotScene& scene = input.scene;
     watch = {};
     const QByteArray png = draw::plotFile(scene, QSize(1600, 800), draw::PlotFormat::Png);
     const double drawing = watch.seconds();

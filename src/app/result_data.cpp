@@ -1,5 +1,6 @@
 #include "app/result_data.h"
 
+#include "draw/plot_input.h"
 #include "job/recording.h"
 
 namespace quillwave::app {
@@ -37,10 +38,9 @@ ResultData loadResult(const ResultFiles& files)
     if (!data.message.empty())
         return data;
     data.sampleRate = recording.sampleRate;
-    data.original = std::make_shared<const std::vector<std::int16_t>>(std::move(recording.samples));
-    data.spectrogram =
-        std::make_shared<const draw::Spectrogram>(draw::computeSpectrogram(*data.original, data.sampleRate));
     readParameters(files, data);
+    data.scene = draw::makePlotScene(recording, data.parameters, files.inputPath, files.outputPath);
+    data.original = std::make_shared<const std::vector<std::int16_t>>(std::move(recording.samples));
     return data;
 }
 

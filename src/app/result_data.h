@@ -4,7 +4,7 @@
 
 #include "app/pcm_source.h"
 #include "app/preview_track.h"
-#include "draw/spectrogram.h"
+#include "draw/plot_painter.h"
 #include "output/parameter_file_reader.h"
 
 namespace quillwave::app {
@@ -19,14 +19,13 @@ struct ResultFiles {
 struct ResultData {
     std::string message; // empty when loaded; else what went wrong, for the user
     int sampleRate = 0;
-    PcmSamples original;                                  // the input mixed to mono, as the conversion hears it
-    std::shared_ptr<const draw::Spectrogram> spectrogram; // of the original, for the picture
+    PcmSamples original;   // the input mixed to mono, as the conversion hears it
+    draw::PlotScene scene; // the picture: the original's spectrogram and the parameters' voices
     // The parameter file and its render with every voice, at the input's rate; none when the
     // file cannot be read, and then `parametersMessage` says why.
     std::shared_ptr<const ParameterFile> parameters;
     PreviewRender preview;
     std::string parametersMessage;
-    double seconds() const { return sampleRate > 0 && original ? double(original->size()) / sampleRate : 0.0; }
 };
 
 // How the window renders a preview: at the input's rate, so that it lines up with the

@@ -1,40 +1,14 @@
 #include "app/result_export.h"
 
-#include <QFileInfo>
 #include <filesystem>
 #include <system_error>
 
 #include "draw/plot_file.h"
-#include "draw/plot_input.h"
 #include "platform/file_io.h"
 #include "preview/export.h"
 #include "preview/render.h"
 
 namespace quillwave::app {
-
-namespace {
-
-QString fileName(const std::string& path)
-{
-    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
-}
-
-// The picture `quillwave-cli plot` draws of the two files, at its default size.
-QByteArray drawPicture(const ResultFiles& files, ResultExportKind kind)
-{
-    const draw::PlotInput input = draw::loadPlotInput(files.inputPath, files.outputPath);
-    if (!input.ok())
-        return {};
-    draw::PlotScene scene;
-    scene.spectrogram = &input.spectrogram;
-    scene.parameters = &input.parameters;
-    scene.seconds = input.seconds;
-    scene.title = fileName(files.inputPath) + QStringLiteral(" / ") + fileName(files.outputPath);
-    return draw::plotFile(scene, QSize(1600, 800),
-                          kind == ResultExportKind::PictureSvg ? draw::PlotFormat::Svg : draw::PlotFormat::Png);
-}
-
-} // namespace
 
 const std::vector<ResultExportChoice>& resultExportChoices()
 {
@@ -60,8 +34,8 @@ std::string suggestedExportPath(ResultExportKind kind, const std::string& parame
     return parameterFilePath;
 }
 
-QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, const ResultFiles& files,
-                          const std::string& path)
+QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, const draw::PlotScene& scene,
+                          const ResultFiles& files, const std::string& path)
 {
     for (const std::string& own : {files.inputPath, files.outputPath}) {
         std::error_code ec;
@@ -84,7 +58,10 @@ QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, co
     }
     case ResultExportKind::PicturePng:
     case ResultExportKind::PictureSvg: {
-        const QByteArray picture = drawPicture(files, kind);
+        // The picture `quillwave-cli plot` draws of the two files, at its default size.
+        const QByteArray picture =
+            draw::plotFile(scene, QSize(1600, 800),
+                           kind == ResultExportKind::PictureSvg ? draw::PlotFormat::Svg : draw::PlotFormat::Png);
         if (picture.isEmpty())
             return QStringLiteral("図を作成できませんでした");
         message = writeWholeFile(picture.constData(), static_cast<std::size_t>(picture.size()), path);

@@ -5,6 +5,7 @@
 
 #include "app/preview_track.h"
 #include "app/result_data.h"
+#include "draw/plot_painter.h"
 
 namespace quillwave::app {
 
@@ -26,10 +27,10 @@ std::string suggestedExportPath(ResultExportKind kind, const std::string& parame
 
 // Writes one export of a result with the command line's own formats, through the atomic
 // writer: the preview as it is heard now (voices silenced included), the parameters as CSV
-// or JSON, or the picture of `quillwave-cli plot` (1600 × 800). Returns an empty text when
-// written, else what went wrong, for the user. The result's own two files are never
-// overwritten.
-QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, const ResultFiles& files,
-                          const std::string& path);
+// or JSON, or the picture of `quillwave-cli plot` (1600 × 800) of the scene the window shows.
+// Returns an empty text when written, else what went wrong, for the user. The result's own two
+// files are never overwritten.
+QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, const draw::PlotScene& scene,
+                          const ResultFiles& files, const std::string& path);
 
 } // namespace quillwave::app

@@ -21,19 +21,13 @@ ResultView::ResultView(QWidget* parent) : QAbstractScrollArea(parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
-void ResultView::setDuration(double seconds)
+void ResultView::setScene(draw::PlotScene scene)
 {
-    duration_ = std::max(0.0, seconds);
-    updateScrollBar();
-    viewport()->update();
-}
-
-void ResultView::setPicture(std::shared_ptr<const draw::Spectrogram> spectrogram,
-                            std::shared_ptr<const ParameterFile> parameters)
-{
-    spectrogram_ = std::move(spectrogram);
-    parameters_ = std::move(parameters);
+    scene_ = std::move(scene);
+    scene_.title.clear();
+    duration_ = std::max(0.0, scene_.seconds);
     picture_ = QPixmap();
+    updateScrollBar();
     viewport()->update();
 }
 
@@ -70,12 +64,8 @@ const QPixmap& ResultView::picture()
     picture_ = QPixmap(size * ratio);
     picture_.setDevicePixelRatio(ratio);
     QPainter painter(&picture_);
-    draw::PlotScene scene;
-    scene.spectrogram = spectrogram_.get();
-    scene.parameters = parameters_.get();
-    scene.seconds = duration_;
     const draw::PlotStyle style = plotStyle();
-    draw::drawPlot(painter, draw::PlotLayout(QRectF(viewport()->rect()), style.font), scene, first,
+    draw::drawPlot(painter, draw::PlotLayout(QRectF(viewport()->rect()), style.font), scene_, first,
                    duration_ > 0.0 ? last : 1.0, style);
     pictureFirst_ = first;
     pictureLast_ = last;

@@ -18,12 +18,11 @@ class ResultView final : public QAbstractScrollArea {
 public:
     explicit ResultView(QWidget* parent = nullptr);
 
-    void setDuration(double seconds);
+    // What the picture shows, and the length of time it spans. The window's title names the
+    // files, so the picture carries no title of its own.
+    void setScene(draw::PlotScene scene);
+    const draw::PlotScene& scene() const { return scene_; }
     double duration() const { return duration_; }
-
-    // What the picture shows; either may be missing (not loaded, or not readable).
-    void setPicture(std::shared_ptr<const draw::Spectrogram> spectrogram,
-                    std::shared_ptr<const ParameterFile> parameters);
     // How many times the picture was drawn anew (a moving playhead does not draw it).
     int pictureDraws() const { return pictureDraws_; }
 
@@ -68,8 +67,7 @@ private:
     draw::PlotStyle plotStyle() const;
     const QPixmap& picture();
 
-    std::shared_ptr<const draw::Spectrogram> spectrogram_;
-    std::shared_ptr<const ParameterFile> parameters_;
+    draw::PlotScene scene_;
     // The picture of what is in view, drawn again only when that or the look changes.
     QPixmap picture_;
     double pictureFirst_ = -1.0;

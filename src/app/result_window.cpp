@@ -167,8 +167,7 @@ void ResultWindow::onLoaded()
         return;
     }
     status_->clear();
-    view_->setDuration(data_.seconds());
-    view_->setPicture(data_.spectrogram, data_.parameters);
+    view_->setScene(data_.scene);
 
     player_ = new AudioPlayer(audio_, data_.sampleRate, this);
     player_->setSamples(AudioPlayer::Track::Original, data_.original);
@@ -256,7 +255,7 @@ QString ResultWindow::exportTo(ResultExportKind kind, const QString& path)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // What is saved is what the toggles say, also when they were just changed.
         previewTrack_->waitUntilRendered();
-        message = writeResultExport(kind, *previewTrack_, files_, toPath(path));
+        message = writeResultExport(kind, *previewTrack_, data_.scene, files_, toPath(path));
         QApplication::restoreOverrideCursor();
     }
     if (message.isEmpty()) {

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "cli/convert_command.h"
-#include "cli/dat_commands.h"
+#include "cli/dump_command.h"
 #include "cli/exit_status.h"
+#include "cli/export_command.h"
+#include "cli/plot_command.h"
+#include "cli/render_command.h"
 #include "platform/version.h"
 
 using namespace quillwave;
@@ -26,7 +29,10 @@ int main(int argc, char** argv)
                "  quillwave-cli export song.dat --format json -o song.json");
 
     cli::ConvertCommand convert(app);
-    cli::DatCommands datCommands(app);
+    const cli::DumpCommand dump(app);
+    const cli::ExportCommand exportCommand(app);
+    const cli::RenderCommand render(app);
+    const cli::PlotCommand plot(app);
 
     // The command is the first word that is not an option (the program's own options take no
     // value); a word that names none is said back, with the commands there are.
@@ -59,9 +65,16 @@ int main(int argc, char** argv)
         return cli::kUsageError;
     }
 
+    // The one command chosen runs; the others answer that they were not.
     if (const std::optional<int> status = convert.run())
         return *status;
-    if (const std::optional<int> status = datCommands.run())
+    if (const std::optional<int> status = dump.run())
+        return *status;
+    if (const std::optional<int> status = exportCommand.run())
+        return *status;
+    if (const std::optional<int> status = render.run())
+        return *status;
+    if (const std::optional<int> status = plot.run())
         return *status;
     return cli::kUsageError;
 }

@@ -1,8 +1,29 @@
 #include "draw/plot_input.h"
 
-#include "job/recording.h"
+#include <QFile>
+#include <QFileInfo>
 
 namespace quillwave::draw {
+namespace {
+
+QString fileName(const std::string& path)
+{
+    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+}
+
+} // namespace
+
+PlotScene makePlotScene(const Recording& recording, std::shared_ptr<const ParameterFile> parameters,
+                        const std::string& wavePath, const std::string& datPath)
+{
+    PlotScene scene;
+    scene.spectrogram =
+        std::make_shared<const Spectrogram>(computeSpectrogram(recording.samples, recording.sampleRate));
+    scene.parameters = std::move(parameters);
+    scene.seconds = recording.seconds();
+    scene.title = fileName(wavePath) + QStringLiteral(" / ") + fileName(datPath);
+    return scene;
+}
 
 PlotInput loadPlotInput(const std::string& wavePath, const std::string& datPath)
 {
@@ -27,9 +48,8 @@ PlotInput loadPlotInput(const std::string& wavePath, const std::string& datPath)
                       " per second; it is not the parameter file of that recording";
         return input;
     }
-    input.seconds = recording.seconds();
-    input.parameters = std::move(read.file);
-    input.spectrogram = computeSpectrogram(recording.samples, recording.sampleRate);
+    input.scene =
+        makePlotScene(recording, std::make_shared<const ParameterFile>(std::move(read.file)), wavePath, datPath);
     return input;
 }
 

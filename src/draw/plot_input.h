@@ -1,18 +1,24 @@
 #pragma once
+#include <memory>
 #include <string>
 
-#include "draw/spectrogram.h"
+#include "draw/plot_painter.h"
+#include "job/recording.h"
 #include "output/parameter_file_reader.h"
 
 namespace quillwave::draw {
+
+// The one way a scene is made, for the command line's plot and the window alike: the
+// recording's spectrogram, the voices of its parameter file (none when it could not be
+// read) and the two files' names as the title ("take.wav / take.dat").
+PlotScene makePlotScene(const Recording& recording, std::shared_ptr<const ParameterFile> parameters,
+                        const std::string& wavePath, const std::string& datPath);
 
 // A recording and its parameter file, read, checked against each other and analysed.
 struct PlotInput {
     std::string faultyPath; // the file at fault, empty when all is well
     std::string fault;      // what is wrong with it
-    double seconds = 0.0;   // the recording's length
-    Spectrogram spectrogram;
-    ParameterFile parameters;
+    PlotScene scene;
 
     bool ok() const { return faultyPath.empty(); }
 };

@@ -4,18 +4,20 @@
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <memory>
 
 #include "draw/spectrogram.h"
 #include "output/parameter_file_reader.h"
 
 namespace quillwave::draw {
 
-// What a plot shows: a recording's spectrogram and the voices of its parameter file.
+// What a plot shows: a recording's spectrogram and the voices of its parameter file, either
+// of which may be missing (not drawn). Made by makePlotScene (plot_input.h).
 struct PlotScene {
-    const Spectrogram* spectrogram = nullptr;
-    const ParameterFile* parameters = nullptr;
+    std::shared_ptr<const Spectrogram> spectrogram;
+    std::shared_ptr<const ParameterFile> parameters;
     double seconds = 0.0; // the recording's length
-    QString title;
+    QString title;        // the two files' names; empty: none drawn
 };
 
 // How it looks and speaks; the defaults are those of the command line's plot.

@@ -114,7 +114,8 @@ QImage plotOf(const ResultView& view, const ResultWindow& window)
     QPainter painter(&image);
     draw::PlotStyle style;
     style.font = view.font();
-    draw::PlotScene scene{window.data().spectrogram.get(), window.data().parameters.get(), view.duration(), {}};
+    draw::PlotScene scene = window.data().scene;
+    scene.title.clear(); // the window's title bar names the files
     draw::drawPlot(painter, draw::PlotLayout(QRectF(view.viewport()->rect()), style.font), scene, view.firstVisible(),
                    view.lastVisible(), style);
     return image;
@@ -432,7 +433,7 @@ private slots:
         Result r;
         auto w = r.open();
         ResultView& view = *w->view();
-        QVERIFY(w->data().spectrogram != nullptr);
+        QVERIFY(w->data().scene.spectrogram != nullptr);
         // Whole, then zoomed into the second half and scrolled: the plot area shows pixel for
         // pixel what the plot draws of the same span.
         QCOMPARE(differingPixels(view, *w), 0);

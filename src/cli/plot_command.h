@@ -1,0 +1,26 @@
+#pragma once
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+namespace quillwave::cli {
+
+// plot: a recording's spectrogram with the voices of its parameter file, as PNG or SVG.
+class PlotCommand {
+public:
+    explicit PlotCommand(CLI::App& app);
+
+    // The exit status when plot was chosen, or nothing.
+    std::optional<int> run() const;
+
+private:
+    CLI::App* command_ = nullptr;
+    std::string wavePath_;
+    std::string datPath_;
+    std::string outputPath_;
+    int width_ = 1600;
+    int height_ = 800;
+};
+
+} // namespace quillwave::cli
