@@ -369,12 +369,14 @@ TEST_P(FastStages, CoarseScanFindsTheReferenceIndex)
         coarse.packFrame(frames[f].data(), 0, packed.data() + f * static_cast<std::size_t>(coarse.paddedLength()));
         pointers.push_back(packed.data() + f * static_cast<std::size_t>(coarse.paddedLength()));
     }
+    CoarseCandidates::Sums sums;
+    coarse.sizeSums(sums);
     for (const SimdWidth width : availableSimdWidths()) {
         // In groups as the engine scans them: all frames of a group share each candidate row.
         for (std::size_t first = 0; first < frames.size(); first += kMaxCoarseFrames) {
             const int count = static_cast<int>(std::min<std::size_t>(kMaxCoarseFrames, frames.size() - first));
             std::int32_t indices[kMaxCoarseFrames];
-            coarse.scan(kernelsFor(width), pointers.data() + first, count, indices);
+            coarse.scan(kernelsFor(width), pointers.data() + first, count, sums, indices);
             for (int k = 0; k < count; ++k)
                 EXPECT_EQ(indices[k], expected[first + static_cast<std::size_t>(k)])
                     << simdWidthName(width) << ", frame " << first + static_cast<std::size_t>(k);

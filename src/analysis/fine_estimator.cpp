@@ -53,25 +53,28 @@ Measurement measurementFromSums(double re, double im, std::int32_t frameLength)
 Component refineComponent(const double* reversed, std::int32_t frameLength, std::int32_t sampleRate,
                           std::int32_t coarseIndex, const Ladder& ladder)
 {
-    Component found;
-    walkLadder(
-        ladder, coarseIndex, [](std::int32_t multiplier) { return gridRatio(multiplier * kCoarseStepsPerSpan); },
-        [&](const LevelCandidates& level) {
-            StrongestCandidate strongest;
-            int winner = 0;
-            for (int k = 0; k < level.count; ++k) {
-                const Measurement m = evaluateCandidate(reversed, frameLength, sampleRate, level.frequencies[k]);
-                if (strongest.offer(m.amplitude)) {
-                    winner = k;
-                    found.phase16 = m.phase;
-                }
-            }
-            // The result is the last level's winner.
-            found.amplitude = strongest.amplitude();
-            found.frequencyE4 = frequencyE4Of(level.frequencies[winner]);
-            return winner;
-        });
-    return found;
+    struct Winner {
+        int position = 0;
+        Component found;
+    };
+    // The result is the last level's winner.
+    return walkLadder(
+               ladder, coarseIndex, [](std::int32_t multiplier) { return gridRatio(multiplier * kCoarseStepsPerSpan); },
+               [&](const LevelCandidates& level) {
+                   StrongestCandidate strongest;
+                   Winner winner;
+                   for (int k = 0; k < level.count; ++k) {
+                       const Measurement m = evaluateCandidate(reversed, frameLength, sampleRate, level.frequencies[k]);
+                       if (strongest.offer(m.amplitude)) {
+                           winner.position = k;
+                           winner.found.phase16 = m.phase;
+                       }
+                   }
+                   winner.found.amplitude = strongest.amplitude();
+                   winner.found.frequencyE4 = frequencyE4Of(level.frequencies[winner.position]);
+                   return winner;
+               })
+        .found;
 }
 
 } // namespace quillwave

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 
 #include "analysis/frequency_grid.h"
 
@@ -28,17 +29,21 @@ private:
 // The walk down a ladder's six grids: level 0 centred on the coarse index scaled onto its
 // grid, each later level on the previous winner's index on the next, finer grid.
 //   ratioOf(multiplier): gridRatio(multiplier x kCoarseStepsPerSpan), however it is kept;
-//   pickWinner(level): measures the level's admissible candidates and returns the position
-//   of the winner among them. Every level has one: its centre is admissible (the coarse
-//   index is, and so is every winner).
+//   pickWinner(level): measures the level's admissible candidates and returns their winner,
+//   whose `position` among them says where the next level is centred. Every level has one:
+//   its centre is admissible (the coarse index is, and so is every winner).
+// Returns the last level's winner.
 template <typename RatioOf, typename PickWinner>
-void walkLadder(const Ladder& ladder, std::int32_t coarseIndex, RatioOf&& ratioOf, PickWinner&& pickWinner)
+auto walkLadder(const Ladder& ladder, std::int32_t coarseIndex, RatioOf&& ratioOf, PickWinner&& pickWinner)
 {
     std::int32_t centre = ladder.multipliers[0] * coarseIndex;
+    decltype(pickWinner(std::declval<const LevelCandidates&>())) winner{};
     for (const std::int32_t multiplier : ladder.multipliers) {
         const LevelCandidates level = levelCandidates(centre, ratioOf(multiplier));
-        centre = kLevelRefinement * level.indices[pickWinner(level)];
+        winner = pickWinner(level);
+        centre = kLevelRefinement * level.indices[winner.position];
     }
+    return winner;
 }
 
 } // namespace quillwave

@@ -52,16 +52,20 @@ void CoarseCandidates::packFrame(const std::int32_t* residual, std::int32_t star
         frame[i] = 0;
 }
 
-void CoarseCandidates::scan(const KernelSet& kernels, const std::int16_t* const* frames, int count,
+void CoarseCandidates::sizeSums(Sums& sums) const
+{
+    const std::size_t count = static_cast<std::size_t>(kMaxCoarseFrames) * static_cast<std::size_t>(candidates_);
+    sums.re.resize(count);
+    sums.im.resize(count);
+}
+
+void CoarseCandidates::scan(const KernelSet& kernels, const std::int16_t* const* frames, int count, Sums& sums,
                             std::int32_t* indices) const
 {
-    thread_local std::vector<std::int32_t> re;
-    thread_local std::vector<std::int32_t> im;
-    const std::size_t sums = static_cast<std::size_t>(kMaxCoarseFrames) * static_cast<std::size_t>(candidates_);
-    re.resize(sums);
-    im.resize(sums);
+    const std::vector<std::int32_t>& re = sums.re;
+    const std::vector<std::int32_t>& im = sums.im;
     const CoarseSumsInput input{cosines_.data(), sines_.data(), candidates_, paddedLength_};
-    kernels.coarseSums(input, frames, count, re.data(), im.data());
+    kernels.coarseSums(input, frames, count, sums.re.data(), sums.im.data());
     for (int f = 0; f < count; ++f) {
         StrongestCandidate strongest;
         std::int32_t bestIndex = 0;

@@ -23,9 +23,17 @@ public:
     // (paddedLength() values, zero past the frame).
     void packFrame(const std::int32_t* residual, std::int32_t start, std::int16_t* frame) const;
 
+    // A worker's room for the correlation sums of kMaxCoarseFrames frames.
+    struct Sums {
+        std::vector<std::int32_t> re;
+        std::vector<std::int32_t> im;
+    };
+    void sizeSums(Sums& sums) const;
+
     // The coarse index of each of `count` packed frames (at most kMaxCoarseFrames): the
     // strongest candidate, the lowest index on a tie.
-    void scan(const KernelSet& kernels, const std::int16_t* const* frames, int count, std::int32_t* indices) const;
+    void scan(const KernelSet& kernels, const std::int16_t* const* frames, int count, Sums& sums,
+              std::int32_t* indices) const;
 
 private:
     std::int32_t sampleRate_ = 0;

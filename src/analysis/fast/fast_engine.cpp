@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/enumerable_thread_specific.h>
 #include <oneapi/tbb/parallel_for.h>
 
 #include "analysis/analysis_passes.h"
@@ -15,14 +14,14 @@
 
 namespace quillwave {
 
-// A worker thread's own buffers; the frames it handles never share them.
+// A worker thread's own buffers, sized for the job before it starts; the frames it handles
+// never share them.
 struct FastEngine::Worker {
     FrameSearcher searcher;
     LevelCounts levels;
     std::vector<std::int16_t> packed;
+    CoarseCandidates::Sums coarseSums;
 };
-
-class FastEngine::Workers : public tbb::enumerable_thread_specific<FastEngine::Worker> {};
 
 namespace {
 
@@ -40,10 +39,6 @@ constexpr std::int32_t kSweepGrain = 16;
 // Units per task in the level pass (measureFrameLevels takes at most kMaxLevelFrames).
 constexpr std::int32_t kLevelGrain = kMaxLevelFrames;
 
-} // namespace
-
-namespace {
-
 SimdWidth runnableWidth(SimdWidth width)
 {
     const KernelWidth& entry = kernelWidth(width);
@@ -54,9 +49,11 @@ SimdWidth runnableWidth(SimdWidth width)
 
 FastEngine::FastEngine(int threads, SimdWidth width)
     : width_(runnableWidth(width)), kernels_(&kernelsFor(width_)),
-      arena_(std::make_unique<tbb::task_arena>(threads > 0 ? threads : int{tbb::task_arena::automatic})),
-      workers_(std::make_unique<Workers>())
-{}
+      arena_(std::make_unique<tbb::task_arena>(threads > 0 ? threads : int{tbb::task_arena::automatic}))
+{
+    arena_->initialize();
+    workers_.resize(static_cast<std::size_t>(arena_->max_concurrency()));
+}
 
 FastEngine::~FastEngine() = default;
 
@@ -64,16 +61,15 @@ int FastEngine::threadCount() const { return arena_->max_concurrency(); }
 
 FastEngine::Worker& FastEngine::worker()
 {
-    Worker& w = workers_->local();
-    w.searcher.configure(job_);
-    w.packed.resize(static_cast<std::size_t>(kMaxCoarseFrames) * static_cast<std::size_t>(coarse_.paddedLength()));
-    return w;
+    // Every thread that works for the engine does so inside its arena, in a slot of its own.
+    const int slot = tbb::this_task_arena::current_thread_index();
+    return workers_[static_cast<std::size_t>(slot)];
 }
 
 LevelCounts FastEngine::levelCounts() const
 {
     LevelCounts total;
-    for (const Worker& w : *workers_) {
+    for (const Worker& w : workers_) {
         total.estimated += w.levels.estimated;
         total.computed += w.levels.computed;
         total.silent += w.levels.silent;
@@ -84,7 +80,7 @@ LevelCounts FastEngine::levelCounts() const
 ReuseCounts FastEngine::reuseCounts() const
 {
     ReuseCounts total;
-    for (const Worker& w : *workers_)
+    for (const Worker& w : workers_)
         total += w.searcher.counts;
     return total;
 }
@@ -107,9 +103,12 @@ void FastEngine::prepareJob(const FrameGeometry& geometry)
         job_.ratios[rank] = gridRatio(kCoarseStepsPerSpan << (2 * rank));
 
     times_ = StageTimes{};
-    for (Worker& w : *workers_) {
+    for (Worker& w : workers_) {
+        w.searcher.configure(job_);
         w.searcher.counts = ReuseCounts{};
         w.levels = LevelCounts{};
+        w.packed.resize(static_cast<std::size_t>(kMaxCoarseFrames) * static_cast<std::size_t>(coarse_.paddedLength()));
+        coarse_.sizeSums(w.coarseSums);
     }
 }
 
@@ -119,104 +118,102 @@ void FastEngine::synthesizeVoice(const FrameGeometry& geometry, const ComponentS
     // The frames of one voice never overlap, so its frames can be worked on side by side.
     tbb::parallel_for(tbb::blocked_range<std::int32_t>(0, geometry.frameCount, kSweepGrain),
                       [&](const tbb::blocked_range<std::int32_t>& range) {
-                          Worker& w = worker();
+                          ReuseCounts& counts = worker().searcher.counts;
                           for (std::int32_t g = range.begin(); g != range.end(); ++g) {
                               const std::int32_t start = frameStart(geometry, g, voice);
                               const bool whole = wholeChain != nullptr && wholeChain[g] != 0;
                               for (int slot = whole ? 0 : firstSlot; slot <= lastSlot; ++slot) {
                                   const Component c = store.componentAt(g, voice, slot);
                                   if (c.amplitude == 0 && job_.shortcuts.skipSilentSyntheses) {
-                                      ++w.searcher.counts.skippedSyntheses;
+                                      ++counts.skippedSyntheses;
                                       continue;
                                   }
                                   const SynthesisAngles angles = subtractionAngles(c, geometry.sampleRate);
-                                  w.searcher.counts.exactSineVectors += kernels_->synthesize(
+                                  counts.exactSineVectors += kernels_->synthesize(
                                       residual + start, geometry.frameLength, c.amplitude, angles.step, angles.start,
                                       add, job_.shortcuts.estimateSyntheses);
-                                  ++w.searcher.counts.syntheses;
+                                  ++counts.syntheses;
                               }
                           }
                       });
 }
 
-void FastEngine::searchBatch(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, int voice,
-                             int step, std::int32_t first, std::int32_t last)
+void FastEngine::searchBatch(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store,
+                             SearchLedger& ledger, int voice, int visit, std::int32_t first, std::int32_t last,
+                             std::uint8_t* skipped)
 {
     // A frame whose samples are what they were at its previous search keeps that result. The
     // ledger is only read here, so its frames are looked up side by side; what stays serial is
     // a pass over one byte a frame.
-    tbb::parallel_for(tbb::blocked_range<std::int32_t>(first, last, kLedgerGrain),
-                      [&](const tbb::blocked_range<std::int32_t>& range) {
-                          for (std::int32_t g = range.begin(); g != range.end(); ++g)
-                              skipped_[static_cast<std::size_t>(g)] =
-                                  job_.shortcuts.skipUnchangedSearches && ledger_.unchangedSince(voice, g, step) ? 1
-                                                                                                                 : 0;
-                      });
-    searched_.clear();
+    tbb::parallel_for(
+        tbb::blocked_range<std::int32_t>(first, last, kLedgerGrain),
+        [&](const tbb::blocked_range<std::int32_t>& range) {
+            for (std::int32_t g = range.begin(); g != range.end(); ++g)
+                skipped[g] = job_.shortcuts.skipUnchangedSearches && ledger.unchangedSince(voice, g, visit) ? 1 : 0;
+        });
+    std::vector<std::int32_t> searched;
     for (std::int32_t g = first; g < last; ++g)
-        if (skipped_[static_cast<std::size_t>(g)] == 0)
-            searched_.push_back(g);
-    const auto searchedCount = static_cast<std::int32_t>(searched_.size());
-    Worker& self = worker();
-    self.searcher.counts.searches += searchedCount;
-    self.searcher.counts.skippedSearches += (last - first) - searchedCount;
+        if (skipped[g] == 0)
+            searched.push_back(g);
+    const auto searchedCount = static_cast<std::int32_t>(searched.size());
+    ReuseCounts& counts = worker().searcher.counts;
+    counts.searches += searchedCount;
+    counts.skippedSearches += (last - first) - searchedCount;
 
     // Every frame's coarse scan first: a frame's samples are untouched by the other frames'
     // searches, since the frames of one voice never overlap.
     Clock::time_point start = Clock::now();
-    scanCoarse(geometry, residual, voice);
+    const std::vector<std::int32_t> coarseIndices = scanCoarse(geometry, residual, voice, searched);
     times_.coarseScan += secondsSince(start);
 
     start = Clock::now();
-    searchFine(geometry, residual, store, voice, step);
+    searchFine(geometry, residual, store, ledger, voice, visit, searched, coarseIndices);
     times_.fineSearch += secondsSince(start);
 }
 
-void FastEngine::scanCoarse(const FrameGeometry& geometry, const std::int32_t* residual, int voice)
+std::vector<std::int32_t> FastEngine::scanCoarse(const FrameGeometry& geometry, const std::int32_t* residual, int voice,
+                                                 const std::vector<std::int32_t>& frames)
 {
-    const auto searchedCount = static_cast<std::int32_t>(searched_.size());
+    std::vector<std::int32_t> coarseIndices(frames.size());
     tbb::parallel_for(
-        tbb::blocked_range<std::int32_t>(0, searchedCount, kCoarseGrain),
-        [&](const tbb::blocked_range<std::int32_t>& range) {
+        tbb::blocked_range<std::size_t>(0, frames.size(), kCoarseGrain),
+        [&](const tbb::blocked_range<std::size_t>& range) {
             Worker& w = worker();
-            for (std::int32_t i = range.begin(); i < range.end(); i += kMaxCoarseFrames) {
-                const int count = static_cast<int>(std::min(range.end() - i, kMaxCoarseFrames));
-                const std::int16_t* frames[kMaxCoarseFrames];
-                std::int32_t indices[kMaxCoarseFrames];
+            for (std::size_t i = range.begin(); i < range.end(); i += kMaxCoarseFrames) {
+                const int count = static_cast<int>(std::min<std::size_t>(range.end() - i, kMaxCoarseFrames));
+                const std::int16_t* packed[kMaxCoarseFrames];
                 for (int k = 0; k < count; ++k) {
-                    std::int16_t* packed = w.packed.data() + static_cast<std::size_t>(k) * coarse_.paddedLength();
-                    const std::int32_t g = searched_[static_cast<std::size_t>(i + k)];
-                    coarse_.packFrame(residual, frameStart(geometry, g, voice), packed);
-                    frames[k] = packed;
+                    std::int16_t* frame = w.packed.data() + static_cast<std::size_t>(k) * coarse_.paddedLength();
+                    coarse_.packFrame(residual, frameStart(geometry, frames[i + static_cast<std::size_t>(k)], voice),
+                                      frame);
+                    packed[k] = frame;
                 }
-                coarse_.scan(*kernels_, frames, count, indices);
-                for (int k = 0; k < count; ++k)
-                    coarseIndices_[static_cast<std::size_t>(searched_[static_cast<std::size_t>(i + k)])] = indices[k];
+                coarse_.scan(*kernels_, packed, count, w.coarseSums, coarseIndices.data() + i);
             }
         },
         tbb::simple_partitioner());
+    return coarseIndices;
 }
 
-void FastEngine::searchFine(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, int voice,
-                            int step)
+void FastEngine::searchFine(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store,
+                            SearchLedger& ledger, int voice, int visit, const std::vector<std::int32_t>& frames,
+                            const std::vector<std::int32_t>& coarseIndices)
 {
-    const auto searchedCount = static_cast<std::int32_t>(searched_.size());
-    tbb::parallel_for(tbb::blocked_range<std::int32_t>(0, searchedCount, 1),
-                      [&](const tbb::blocked_range<std::int32_t>& range) {
-                          Worker& w = worker();
-                          for (std::int32_t i = range.begin(); i != range.end(); ++i) {
-                              const std::int32_t g = searched_[static_cast<std::size_t>(i)];
-                              Component before[kSlotsPerVoice];
-                              Component after[kSlotsPerVoice];
-                              for (int s = 0; s < kSlotsPerVoice; ++s)
-                                  before[s] = store.componentAt(g, voice, s);
-                              w.searcher.searchFrame(job_, residual, frameStart(geometry, g, voice),
-                                                     coarseIndices_[static_cast<std::size_t>(g)], store, voice, g);
-                              for (int s = 0; s < kSlotsPerVoice; ++s)
-                                  after[s] = store.componentAt(g, voice, s);
-                              ledger_.record(voice, g, step, before, after);
-                          }
-                      });
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, frames.size(), 1), [&](const tbb::blocked_range<std::size_t>& range) {
+            FrameSearcher& searcher = worker().searcher;
+            for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                const std::int32_t g = frames[i];
+                Component before[kSlotsPerVoice];
+                for (int s = 0; s < kSlotsPerVoice; ++s)
+                    before[s] = store.componentAt(g, voice, s);
+                const VoiceChain after =
+                    searcher.searchFrame(job_, residual, frameStart(geometry, g, voice), coarseIndices[i]);
+                for (int s = 0; s < kSlotsPerVoice; ++s)
+                    store.storeComponent(g, voice, s, after[static_cast<std::size_t>(s)]);
+                ledger.record(voice, g, visit, before, after.data());
+            }
+        });
 }
 
 bool FastEngine::runAnalysisPasses(const FrameGeometry& geometry, int passCount, SignalBuffer& signal,
@@ -231,9 +228,10 @@ bool FastEngine::runPasses(const FrameGeometry& geometry, int passCount, SignalB
                            UnitProgress& progress)
 {
     std::int32_t* residual = signal.residual;
-    coarseIndices_.assign(static_cast<std::size_t>(geometry.frameCount), 0);
-    skipped_.assign(static_cast<std::size_t>(geometry.frameCount), 0);
-    ledger_.reset(geometry);
+    SearchLedger ledger(geometry);
+    // Per frame of the voice searched last: 1 where its search was skipped, so that the
+    // residual still holds that voice's whole chain there. The next voice's sweep reads it.
+    std::vector<std::uint8_t> skipped(static_cast<std::size_t>(geometry.frameCount), 0);
 
     // The residual voice 0 is searched on: the pristine signal minus every other voice.
     Clock::time_point start = Clock::now();
@@ -259,13 +257,13 @@ bool FastEngine::runPasses(const FrameGeometry& geometry, int passCount, SignalB
                 // minus every voice but v, as a full sweep would.
                 start = Clock::now();
                 synthesizeVoice(geometry, store, residual, searched, kSlotsPerVoice - 1, kSlotsPerVoice - 1, false,
-                                skipped_.data());
+                                skipped.data());
                 synthesizeVoice(geometry, store, residual, v, 0, kSlotsPerVoice - 1, true);
                 times_.sweeps += secondsSince(start);
             }
             const bool finished = runInBatches(
                 geometry.frameCount, batches, progress, position, [&](std::int32_t first, std::int32_t last) {
-                    searchBatch(geometry, residual, store, v, p * kVoiceCount + v, first, last);
+                    searchBatch(geometry, residual, store, ledger, v, p * kVoiceCount + v, first, last, skipped.data());
                 });
             if (!finished)
                 return false;

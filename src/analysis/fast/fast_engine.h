@@ -63,41 +63,39 @@ public:
 
 private:
     struct Worker;
-    class Workers;
 
     bool runPasses(const FrameGeometry& geometry, int passCount, SignalBuffer& signal, ComponentStore& store,
                    UnitProgress& progress);
     bool runLevels(const FrameGeometry& geometry, const ComponentStore& store, OutputRecords& records,
                    UnitProgress& progress);
-    // One batch of frames first..last - 1 of `voice` at `step` (pass x 6 + voice): which are
-    // searched, then their two stages.
-    void searchBatch(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, int voice, int step,
-                     std::int32_t first, std::int32_t last);
-    // The stages over the frames in searched_: the coarse scans into coarseIndices_, then the
-    // fine searches into the store (noted in the ledger).
-    void scanCoarse(const FrameGeometry& geometry, const std::int32_t* residual, int voice);
-    void searchFine(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, int voice, int step);
+    // One batch of frames first..last - 1 of `voice` at `visit` (pass x 6 + voice): marks in
+    // `skipped` the frames whose samples are those of their last search, and runs the two
+    // stages over the others.
+    void searchBatch(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, SearchLedger& ledger,
+                     int voice, int visit, std::int32_t first, std::int32_t last, std::uint8_t* skipped);
+    // The coarse index of each frame of `frames`, in the same order.
+    std::vector<std::int32_t> scanCoarse(const FrameGeometry& geometry, const std::int32_t* residual, int voice,
+                                         const std::vector<std::int32_t>& frames);
+    // Each frame's fine searches from its coarse index, into the store and noted in the ledger.
+    void searchFine(const FrameGeometry& geometry, std::int32_t* residual, ComponentStore& store, SearchLedger& ledger,
+                    int voice, int visit, const std::vector<std::int32_t>& frames,
+                    const std::vector<std::int32_t>& coarseIndices);
     // Adds (or subtracts) slots first..last of `voice` in every frame, at that voice's starts;
     // in the frames marked in `wholeChain`, slots 0..last.
     void synthesizeVoice(const FrameGeometry& geometry, const ComponentStore& store, std::int32_t* residual, int voice,
                          int firstSlot, int lastSlot, bool add, const std::uint8_t* wholeChain = nullptr);
+    // The calling worker's own state (set up for the job by prepareJob).
     Worker& worker();
 
     SimdWidth width_;
     const KernelSet* kernels_;
     std::unique_ptr<tbb::task_arena> arena_;
-    std::unique_ptr<Workers> workers_;
+    // One per thread of the arena, by its slot.
+    std::vector<Worker> workers_;
     OscillatorTable table_;
     bool tableBuilt_ = false;
     CoarseCandidates coarse_;
     FastJob job_;
-    std::vector<std::int32_t> coarseIndices_;
-    SearchLedger ledger_;
-    // Per frame of the voice searched last: 1 where the search was skipped, so the residual
-    // still holds the voice's whole chain there.
-    std::vector<std::uint8_t> skipped_;
-    // The frames of the current batch that are searched.
-    std::vector<std::int32_t> searched_;
     StageTimes times_;
 };
 

@@ -58,94 +58,106 @@ void FrameSearcher::exactSums(const FastJob& job, double step, double& re, doubl
     job.kernels->correlateRows(rows, 1, samples_.data(), job.frameLength, &re, &im);
 }
 
-Component FrameSearcher::refine(const FastJob& job, std::int32_t coarseIndex, const Ladder& ladder)
+// A level's winner, with what the result and the next level need of it.
+struct FrameSearcher::LevelWinner {
+    int position = 0; // among the level's candidates
+    std::int32_t amplitude = -1;
+    double frequency = 0.0;
+    double step = 0.0;
+    bool exact = false; // re and im are the exact sums, not estimates
+    double re = 0.0;
+    double im = 0.0;
+};
+
+FrameSearcher::LevelWinner FrameSearcher::measureLevel(const FastJob& job, const LevelCandidates& level, double bound)
 {
     const std::int32_t m = job.frameLength;
-    const std::size_t rowDoubles = static_cast<std::size_t>(candidateRowDoubles(m));
+    const int count = level.count;
+    double steps[kMaxLevelCandidates] = {};
+    for (int k = 0; k < count; ++k)
+        steps[k] = candidateStep(level.frequencies[k], job.sampleRate);
+    counts.measured += count;
+
+    // Their sums, estimated or exact; and their amplitudes, always exact.
+    double re[kMaxLevelCandidates];
+    double im[kMaxLevelCandidates];
+    bool exact[kMaxLevelCandidates];
+    std::int32_t amplitudes[kMaxLevelCandidates];
+    if (job.shortcuts.estimateCorrelations) {
+        job.kernels->estimateCorrelations(steps, count, segmented_.data(), m, re, im);
+        for (int k = 0; k < count; ++k) {
+            amplitudes[k] = settledAmplitude(re[k], im[k], bound, m);
+            exact[k] = amplitudes[k] < 0;
+            if (exact[k]) {
+                // Too near a boundary for the estimate to settle.
+                exactSums(job, steps[k], re[k], im[k]);
+                amplitudes[k] = amplitudeFromSums(re[k], im[k], m);
+                ++counts.undecided;
+            } else {
+                ++counts.estimated;
+            }
+        }
+    } else {
+        const std::size_t rowDoubles = static_cast<std::size_t>(candidateRowDoubles(m));
+        double* rows[kMaxLevelCandidates] = {};
+        for (int k = 0; k < count; ++k)
+            rows[k] = spareRows_.data() + static_cast<std::size_t>(k) * rowDoubles;
+        job.kernels->candidateRows(steps, count, m, rows);
+        job.kernels->correlateRows(rows, count, samples_.data(), m, re, im);
+        counts.computedRows += count;
+        for (int k = 0; k < count; ++k) {
+            exact[k] = true;
+            amplitudes[k] = amplitudeFromSums(re[k], im[k], m);
+        }
+    }
+
+    StrongestCandidate strongest;
+    int w = 0;
+    for (int k = 0; k < count; ++k)
+        if (strongest.offer(amplitudes[k]))
+            w = k;
+    return {w, strongest.amplitude(), level.frequencies[w], steps[w], exact[w], re[w], im[w]};
+}
+
+std::int32_t FrameSearcher::winnerPhase(const FastJob& job, const LevelWinner& winner, double bound)
+{
+    const std::int32_t m = job.frameLength;
+    if (winner.exact)
+        return measurementFromSums(winner.re, winner.im, m).phase;
+    const std::int32_t phase = settledPhase(winner.re, winner.im, bound);
+    if (phase >= 0)
+        return phase;
+    double re = 0;
+    double im = 0;
+    exactSums(job, winner.step, re, im);
+    ++counts.winners;
+    return measurementFromSums(re, im, m).phase;
+}
+
+Component FrameSearcher::refine(const FastJob& job, std::int32_t coarseIndex, const Ladder& ladder)
+{
     // Every candidate lies at or below the ceiling, so this step bounds theirs.
-    const double bound = correlationEstimateBound(absoluteSum_, m, candidateStep(kBaseFrequency, job.sampleRate),
-                                                  candidateStep(kFrequencyCeiling, job.sampleRate));
-    std::int32_t bestAmplitude = -1;
-    double bestFrequency = 0.0;
-    double bestStep = 0.0;
-    // The winner's sums, when they are exact; else its phase is computed at the end.
-    bool bestExact = false;
-    double bestRe = 0.0;
-    double bestIm = 0.0;
+    const double bound =
+        correlationEstimateBound(absoluteSum_, job.frameLength, candidateStep(kBaseFrequency, job.sampleRate),
+                                 candidateStep(kFrequencyCeiling, job.sampleRate));
     const auto ratioOf = [&](std::int32_t multiplier) {
         return job.ratios[static_cast<std::size_t>(multiplierRank(multiplier))];
     };
-    walkLadder(ladder, coarseIndex, ratioOf, [&](const LevelCandidates& level) {
-        const int count = level.count;
-        double steps[kMaxLevelCandidates];
-        for (int k = 0; k < count; ++k)
-            steps[k] = candidateStep(level.frequencies[k], job.sampleRate);
-        counts.measured += count;
-
-        // Their sums, estimated or exact; and their amplitudes, always exact.
-        double re[kMaxLevelCandidates];
-        double im[kMaxLevelCandidates];
-        bool exact[kMaxLevelCandidates];
-        std::int32_t amplitudes[kMaxLevelCandidates];
-        if (job.shortcuts.estimateCorrelations) {
-            job.kernels->estimateCorrelations(steps, count, segmented_.data(), m, re, im);
-            for (int k = 0; k < count; ++k) {
-                amplitudes[k] = settledAmplitude(re[k], im[k], bound, m);
-                exact[k] = amplitudes[k] < 0;
-                if (exact[k]) {
-                    // Too near a boundary for the estimate to settle.
-                    exactSums(job, steps[k], re[k], im[k]);
-                    amplitudes[k] = amplitudeFromSums(re[k], im[k], m);
-                    ++counts.undecided;
-                } else {
-                    ++counts.estimated;
-                }
-            }
-        } else {
-            double* rows[kMaxLevelCandidates];
-            for (int k = 0; k < count; ++k)
-                rows[k] = spareRows_.data() + static_cast<std::size_t>(k) * rowDoubles;
-            job.kernels->candidateRows(steps, count, m, rows);
-            job.kernels->correlateRows(rows, count, samples_.data(), m, re, im);
-            counts.computedRows += count;
-            for (int k = 0; k < count; ++k) {
-                exact[k] = true;
-                amplitudes[k] = amplitudeFromSums(re[k], im[k], m);
-            }
-        }
-
-        StrongestCandidate strongest;
-        int winner = 0;
-        for (int k = 0; k < count; ++k)
-            if (strongest.offer(amplitudes[k]))
-                winner = k;
-        bestAmplitude = strongest.amplitude();
-        bestFrequency = level.frequencies[winner];
-        bestStep = steps[winner];
-        bestExact = exact[winner];
-        bestRe = re[winner];
-        bestIm = im[winner];
-        return winner;
-    });
-    // The phase kept is the last level's winner's: settled by its estimate where the bound
-    // allows, else decided by its exact sums.
-    std::int32_t phase = bestExact ? measurementFromSums(bestRe, bestIm, m).phase : settledPhase(bestRe, bestIm, bound);
-    if (phase < 0) {
-        exactSums(job, bestStep, bestRe, bestIm);
-        phase = measurementFromSums(bestRe, bestIm, m).phase;
-        ++counts.winners;
-    }
-    return {bestAmplitude, frequencyE4Of(bestFrequency), phase};
+    // The result is the last level's winner; its phase is the one kept.
+    const LevelWinner last = walkLadder(ladder, coarseIndex, ratioOf,
+                                        [&](const LevelCandidates& level) { return measureLevel(job, level, bound); });
+    return {last.amplitude, frequencyE4Of(last.frequency), winnerPhase(job, last, bound)};
 }
 
-void FrameSearcher::searchFrame(const FastJob& job, std::int32_t* residual, std::int32_t start,
-                                std::int32_t coarseIndex, ComponentStore& store, int voice, std::int32_t frame)
+VoiceChain FrameSearcher::searchFrame(const FastJob& job, std::int32_t* residual, std::int32_t start,
+                                      std::int32_t coarseIndex)
 {
     const std::int32_t m = job.frameLength;
+    VoiceChain chain;
     loadSamples(residual, start, m);
-    Component found = refine(job, coarseIndex, kSlot0Ladder);
-    store.storeComponent(frame, voice, 0, found);
-    for (int slot = 1; slot < kSlotsPerVoice; ++slot) {
+    chain[0] = refine(job, coarseIndex, kSlot0Ladder);
+    for (std::size_t slot = 1; slot < chain.size(); ++slot) {
+        const Component& found = chain[slot - 1];
         // A silent component changes nothing: no synthesis, and the samples stay as they are.
         if (found.amplitude != 0 || !job.shortcuts.skipSilentSyntheses) {
             const SynthesisAngles angles = subtractionAngles(found, job.sampleRate);
@@ -156,9 +168,9 @@ void FrameSearcher::searchFrame(const FastJob& job, std::int32_t* residual, std:
         } else {
             ++counts.skippedSyntheses;
         }
-        found = refine(job, coarseIndex, kChainLadder);
-        store.storeComponent(frame, voice, slot, found);
+        chain[slot] = refine(job, coarseIndex, kChainLadder);
     }
+    return chain;
 }
 
 } // namespace quillwave

@@ -4,6 +4,7 @@
 
 #include "analysis/component_store.h"
 #include "analysis/fast/fast_job.h"
+#include "analysis/level_pass.h"
 
 namespace quillwave {
 
@@ -31,11 +32,10 @@ public:
     // Sizes the buffers for the job's frame length; the job's kernels lay the samples out.
     void configure(const FastJob& job);
 
-    // Finds and stores the 14 components of `voice` in `frame`, whose samples start at
-    // residual[start]; `coarseIndex` is the frame's coarse scan result. Subtracts slots 0..12
-    // from the residual as it goes, as the reference search does.
-    void searchFrame(const FastJob& job, std::int32_t* residual, std::int32_t start, std::int32_t coarseIndex,
-                     ComponentStore& store, int voice, std::int32_t frame);
+    // The 14 components of the frame whose samples start at residual[start]; `coarseIndex` is
+    // its coarse scan result. Subtracts slots 0..12 from the residual as it goes, as the
+    // reference search does.
+    VoiceChain searchFrame(const FastJob& job, std::int32_t* residual, std::int32_t start, std::int32_t coarseIndex);
 
     // One component from the frame samples held now.
     Component refine(const FastJob& job, std::int32_t coarseIndex, const Ladder& ladder);
@@ -46,6 +46,13 @@ public:
     ReuseCounts counts;
 
 private:
+    struct LevelWinner;
+    // Measures one level's candidates and picks its winner; `bound` is the correlation
+    // estimate's bound for the frame held now.
+    LevelWinner measureLevel(const FastJob& job, const LevelCandidates& level, double bound);
+    // The winner's phase: settled by its estimate where the bound allows, else from its exact sums.
+    std::int32_t winnerPhase(const FastJob& job, const LevelWinner& winner, double bound);
+
     // The exact correlation sums with one candidate, computed through a row of its own.
     void exactSums(const FastJob& job, double step, double& re, double& im) const;
 

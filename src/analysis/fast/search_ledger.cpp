@@ -4,10 +4,10 @@
 
 namespace quillwave {
 
-void SearchLedger::reset(const FrameGeometry& geometry)
+SearchLedger::SearchLedger(const FrameGeometry& geometry)
+    : frameCount_(geometry.frameCount),
+      changedAt_(static_cast<std::size_t>(kVoiceCount) * static_cast<std::size_t>(frameCount_), -1)
 {
-    frameCount_ = geometry.frameCount;
-    changedAt_.assign(static_cast<std::size_t>(kVoiceCount) * static_cast<std::size_t>(frameCount_), -1);
     const std::int32_t m = geometry.frameLength;
     for (int v = 0; v < kVoiceCount; ++v)
         for (int u = 0; u < kVoiceCount; ++u)

@@ -18,7 +18,7 @@ namespace quillwave {
 // does any frame whose voices have stopped moving.
 class SearchLedger {
 public:
-    void reset(const FrameGeometry& geometry);
+    explicit SearchLedger(const FrameGeometry& geometry);
 
     // True when the search of `voice` in `frame` at `step` would read exactly what its search
     // one pass earlier read.
