@@ -37,6 +37,7 @@ expected=(
   usr/share/doc/quillwave/docs/main-window.png
   usr/share/doc/quillwave/docs/result-window.png
   usr/share/doc/quillwave/docs/plot-hello.png
+  usr/share/doc/quillwave/docs/glossary.md
 )
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v '/$' | sort >"$work/package-files"
 for file in "${expected[@]}"; do

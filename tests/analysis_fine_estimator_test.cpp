@@ -40,7 +40,7 @@ TEST(FineEstimator, ZeroFrameGivesTheLowestCandidate)
 {
     const std::vector<double> reversed(801, 0.0);
     for (const Ladder* ladder : {&kSlot0Ladder, &kChainLadder}) {
-        // Negative indices of the first window are skipped; 0 wins every all-zero level.
+        // Negative indices of the first window are skipped; 0 wins every all-zero rung.
         EXPECT_EQ(refineComponent(reversed.data(), 800, 48000, 0, *ladder), (Component{0, 550000, 32768}));
     }
 }

@@ -183,7 +183,7 @@ TEST_F(AnalysisPasses, ReportsEveryFrameUnitInOrder)
     ASSERT_EQ(progress.finished.size(), 6u * 4);
     for (std::size_t k = 0; k < progress.finished.size(); ++k) {
         const UnitPosition& u = progress.finished[k];
-        EXPECT_EQ(u.phase, Phase::Analysis);
+        EXPECT_EQ(u.stage, Stage::Analysis);
         EXPECT_EQ(u.pass, 0);
         EXPECT_EQ(u.passCount, 1);
         EXPECT_EQ(u.voice, static_cast<int>(k / 4));
@@ -195,7 +195,7 @@ TEST_F(AnalysisPasses, ReportsEveryFrameUnitInOrder)
     auto records = std::make_unique<OutputRecords>();
     ASSERT_TRUE(engine.runLevelPass(geometry, *store, *records, levels));
     ASSERT_EQ(levels.finished.size(), 6u * 4);
-    EXPECT_EQ(levels.finished[5].phase, Phase::Levels);
+    EXPECT_EQ(levels.finished[5].stage, Stage::Levels);
     EXPECT_EQ(levels.finished[5].voice, 1);
     EXPECT_EQ(levels.finished[5].frame, 1);
 }

@@ -262,11 +262,11 @@ private:
     int abortAtCall_;
 };
 
-std::int64_t unitsIn(const std::vector<RecordingProgress::Call>& calls, Phase phase)
+std::int64_t unitsIn(const std::vector<RecordingProgress::Call>& calls, Stage stage)
 {
     std::int64_t units = 0;
     for (const auto& c : calls)
-        units += c.last.phase == phase ? c.units : 0;
+        units += c.last.stage == stage ? c.units : 0;
     return units;
 }
 
@@ -279,15 +279,15 @@ TEST(FastEngineProgress, ReportsEveryUnitOfBothPhasesInBatches)
     ASSERT_TRUE(runEngine(fast, geometry, 4, samples, progress).finished);
 
     const std::int32_t frames = geometry.frameCount;
-    EXPECT_EQ(unitsIn(progress.calls, Phase::Analysis), 4 * kVoiceCount * frames);
-    EXPECT_EQ(unitsIn(progress.calls, Phase::Levels), kVoiceCount * frames);
+    EXPECT_EQ(unitsIn(progress.calls, Stage::Analysis), 4 * kVoiceCount * frames);
+    EXPECT_EQ(unitsIn(progress.calls, Stage::Levels), kVoiceCount * frames);
     // In order, each batch ending where the units so far end, and the remaining count of the
     // progress clock's estimate follows from it.
     std::int64_t done = 0;
-    Phase phase = Phase::Analysis;
+    Stage stage = Stage::Analysis;
     for (const auto& c : progress.calls) {
-        if (c.last.phase != phase) {
-            phase = c.last.phase;
+        if (c.last.stage != stage) {
+            stage = c.last.stage;
             done = 0;
         }
         done += c.units;
@@ -295,7 +295,7 @@ TEST(FastEngineProgress, ReportsEveryUnitOfBothPhasesInBatches)
             (static_cast<std::int64_t>(c.last.pass) * kVoiceCount + c.last.voice) * frames + c.last.frame + 1;
         EXPECT_EQ(position, done);
         EXPECT_EQ(c.last.frameCount, frames);
-        EXPECT_EQ(c.last.passCount, phase == Phase::Analysis ? 4 : 1);
+        EXPECT_EQ(c.last.passCount, stage == Stage::Analysis ? 4 : 1);
     }
     EXPECT_GE(progress.calls.size(), 5u * kVoiceCount) << "a check in every voice of every pass and of the levels";
 }
@@ -392,7 +392,7 @@ TEST_P(FastStages, RefinementGivesTheReferenceComponent)
         estimated.ratios[rank] = gridRatio(kCoarseStepsPerSpan << (2 * rank));
     estimated.sampleRate = rate;
     estimated.frameLength = m;
-    // And every level computed row by row.
+    // And every rung computed row by row.
     FastJob computed = estimated;
     computed.shortcuts.estimateCorrelations = false;
 

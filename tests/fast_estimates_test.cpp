@@ -58,29 +58,29 @@ TEST(CorrelationEstimate, StaysWithinItsBoundOfTheExactSumsAtEveryWidth)
                     std::trunc(loudness * (tone + (static_cast<double>(next() % 2001) - 1000) / 10000));
                 absoluteSum += std::fabs(samples[static_cast<std::size_t>(n)]);
             }
-            double steps[kMaxLevelCandidates];
-            for (double& step : steps)
-                step = candidateStep(55.0 + (kFrequencyCeiling - 55.0) * (next() % 100000) / 99999.0, rate);
-            const double bound = correlationEstimateBound(absoluteSum, m, candidateStep(kBaseFrequency, rate),
-                                                          candidateStep(kFrequencyCeiling, rate));
+            double increments[kMaxRungCandidates];
+            for (double& increment : increments)
+                increment = candidateIncrement(55.0 + (kFrequencyCeiling - 55.0) * (next() % 100000) / 99999.0, rate);
+            const double bound = correlationEstimateBound(absoluteSum, m, candidateIncrement(kBaseFrequency, rate),
+                                                          candidateIncrement(kFrequencyCeiling, rate));
             for (const SimdWidth width : availableSimdWidths()) {
                 const KernelSet& k = kernelsFor(width);
-                double re[kMaxLevelCandidates];
-                double im[kMaxLevelCandidates];
+                double re[kMaxRungCandidates];
+                double im[kMaxRungCandidates];
                 std::vector<double> segmented(samples.size());
                 k.segmentSamples(samples.data(), m, segmented.data());
-                k.estimateCorrelations(steps, kMaxLevelCandidates, segmented.data(), m, re, im);
-                std::vector<double> rowsData(static_cast<std::size_t>(kMaxLevelCandidates) *
+                k.estimateCorrelations(increments, kMaxRungCandidates, segmented.data(), m, re, im);
+                std::vector<double> rowsData(static_cast<std::size_t>(kMaxRungCandidates) *
                                              static_cast<std::size_t>(candidateRowDoubles(m)));
-                double* rows[kMaxLevelCandidates];
-                for (int c = 0; c < kMaxLevelCandidates; ++c)
+                double* rows[kMaxRungCandidates];
+                for (int c = 0; c < kMaxRungCandidates; ++c)
                     rows[c] = rowsData.data() +
                               static_cast<std::size_t>(c) * static_cast<std::size_t>(candidateRowDoubles(m));
-                k.candidateRows(steps, kMaxLevelCandidates, m, rows);
-                double exactRe[kMaxLevelCandidates];
-                double exactIm[kMaxLevelCandidates];
-                k.correlateRows(rows, kMaxLevelCandidates, samples.data(), m, exactRe, exactIm);
-                for (int c = 0; c < kMaxLevelCandidates; ++c) {
+                k.candidateRows(increments, kMaxRungCandidates, m, rows);
+                double exactRe[kMaxRungCandidates];
+                double exactIm[kMaxRungCandidates];
+                k.correlateRows(rows, kMaxRungCandidates, samples.data(), m, exactRe, exactIm);
+                for (int c = 0; c < kMaxRungCandidates; ++c) {
                     SCOPED_TRACE(std::string(simdWidthName(width)) + ", m " + std::to_string(m));
                     // Far inside the bound: coming near it would mean a flaw in the reckoning.
                     EXPECT_LE(std::fabs(re[c] - exactRe[c]), bound / 8);
@@ -129,7 +129,7 @@ TEST(SynthesisEstimate, WritesTheReferencesIntegersAndLeavesTiesToThePrimitive)
 {
     struct Part {
         double amplitude;
-        double step;
+        double increment;
         double angle;
     };
     std::vector<Part> parts{{1048576.0, 6.2831853071796 / 2, 6.2831853071796 / 12},
@@ -140,7 +140,7 @@ TEST(SynthesisEstimate, WritesTheReferencesIntegersAndLeavesTiesToThePrimitive)
         return x >> 8;
     };
     for (int i = 0; i < 30; ++i)
-        parts.push_back({static_cast<double>(next() % 8388608), candidateStep(55.0 + next() % 7945, 44100),
+        parts.push_back({static_cast<double>(next() % 8388608), candidateIncrement(55.0 + next() % 7945, 44100),
                          (next() % 65536) * 6.2831853071796 / 65536});
     for (const std::int32_t m : {735, 2205, 3200}) {
         for (const Part& part : parts) {
@@ -152,14 +152,14 @@ TEST(SynthesisEstimate, WritesTheReferencesIntegersAndLeavesTiesToThePrimitive)
             for (std::int32_t n = 0; n < m; ++n) {
                 expected[static_cast<std::size_t>(n)] =
                     wrappingSubtract(expected[static_cast<std::size_t>(n)], truncToInt32(sine(angle) * part.amplitude));
-                angle = angle + part.step;
+                angle = angle + part.increment;
             }
             for (const SimdWidth width : availableSimdWidths()) {
                 std::vector<std::int32_t> samples = start;
-                const std::int32_t exact =
-                    kernelsFor(width).synthesize(samples.data(), m, part.amplitude, part.step, part.angle, false, true);
+                const std::int32_t exact = kernelsFor(width).synthesize(samples.data(), m, part.amplitude,
+                                                                        part.increment, part.angle, false, true);
                 ASSERT_EQ(samples, expected) << simdWidthName(width) << ", m " << m << ", amplitude " << part.amplitude;
-                if (part.step == 6.2831853071796 / 2) {
+                if (part.increment == 6.2831853071796 / 2) {
                     EXPECT_GT(exact, 0) << simdWidthName(width) << ": products on whole numbers";
                 } else if (part.amplitude < 0x1p24) {
                     EXPECT_LT(exact, 2) << simdWidthName(width) << ": the estimate settles nearly every sample";
@@ -178,30 +178,30 @@ TEST(LevelEstimate, StaysWithinItsBoundOfTheExactSumAtEveryWidth)
         double worst = 0;
         for (std::size_t first = 0; first < chains.size(); first += static_cast<std::size_t>(lanes)) {
             double amplitudes[kSlotsPerVoice * kLanePadding] = {};
-            double steps[kSlotsPerVoice * kLanePadding] = {};
+            double increments[kSlotsPerVoice * kLanePadding] = {};
             double angles[kSlotsPerVoice * kLanePadding] = {};
             double amplitudeSum[kLanePadding] = {};
-            double largestStep[kLanePadding] = {};
+            double largestIncrement[kLanePadding] = {};
             double largestStart[kLanePadding] = {};
             for (int l = 0; l < lanes; ++l) {
                 for (int s = 0; s < kSlotsPerVoice; ++s) {
                     const Component& c = chains[first + static_cast<std::size_t>(l)][static_cast<std::size_t>(s)];
                     const SynthesisAngles a = levelAngles(c);
                     amplitudes[s * lanes + l] = c.amplitude;
-                    steps[s * lanes + l] = a.step;
+                    increments[s * lanes + l] = a.increment;
                     angles[s * lanes + l] = a.start;
                     amplitudeSum[l] += c.amplitude;
-                    largestStep[l] = std::max(largestStep[l], a.step);
+                    largestIncrement[l] = std::max(largestIncrement[l], a.increment);
                     largestStart[l] = std::max(largestStart[l], a.start);
                 }
             }
             double estimates[kLanePadding];
             double exact[kLanePadding];
-            k.levelEstimate(amplitudes, steps, angles, kSlotsPerVoice, kLevelSamples, estimates);
-            k.levelSums(amplitudes, steps, angles, kSlotsPerVoice, kLevelSamples, exact);
+            k.levelEstimate(amplitudes, increments, angles, kSlotsPerVoice, kLevelSamples, estimates);
+            k.levelSums(amplitudes, increments, angles, kSlotsPerVoice, kLevelSamples, exact);
             for (int l = 0; l < lanes; ++l) {
-                const double bound =
-                    levelEstimateBound(amplitudeSum[l], largestStep[l], largestStart[l], kSlotsPerVoice, kLevelSamples);
+                const double bound = levelEstimateBound(amplitudeSum[l], largestIncrement[l], largestStart[l],
+                                                        kSlotsPerVoice, kLevelSamples);
                 ASSERT_LE(std::fabs(estimates[l] - exact[l]), bound) << simdWidthName(width) << ", voice " << first + l;
                 worst = std::max(worst, std::fabs(estimates[l] - exact[l]) / bound);
                 const std::int32_t settled = settledLevel(estimates[l], bound);
@@ -271,15 +271,15 @@ struct OneCandidate {
     double exactIm = 0;
 };
 
-OneCandidate correlateOne(const KernelSet& k, const std::vector<double>& samples, std::int32_t m, double step)
+OneCandidate correlateOne(const KernelSet& k, const std::vector<double>& samples, std::int32_t m, double increment)
 {
     OneCandidate sums;
     std::vector<double> segmented(samples.size());
     k.segmentSamples(samples.data(), m, segmented.data());
-    k.estimateCorrelations(&step, 1, segmented.data(), m, &sums.re, &sums.im);
+    k.estimateCorrelations(&increment, 1, segmented.data(), m, &sums.re, &sums.im);
     std::vector<double> row(static_cast<std::size_t>(candidateRowDoubles(m)));
     double* rows[1] = {row.data()};
-    k.candidateRows(&step, 1, m, rows);
+    k.candidateRows(&increment, 1, m, rows);
     k.correlateRows(rows, 1, samples.data(), m, &sums.exactRe, &sums.exactIm);
     return sums;
 }
@@ -298,18 +298,18 @@ TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
         for (const std::int32_t m : {735, 3200}) {
             const int rate = m == 735 ? 44100 : 48000;
             for (const double frequency : {kBaseFrequency, 61.0, 997.0, kFrequencyCeiling}) {
-                const double step = candidateStep(frequency, rate);
+                const double increment = candidateIncrement(frequency, rate);
                 std::vector<double> samples(static_cast<std::size_t>(padToLanes(m)), 0.0);
                 double absoluteSum = 0;
                 double angle = 0;
                 for (std::int32_t n = 0; n < m; ++n) {
                     samples[static_cast<std::size_t>(n)] = std::cos(angle) >= 0 ? 8388607.0 : -8388608.0;
                     absoluteSum += std::fabs(samples[static_cast<std::size_t>(n)]);
-                    angle = angle + step;
+                    angle = angle + increment;
                 }
-                const OneCandidate sums = correlateOne(k, samples, m, step);
-                const double bound = correlationEstimateBound(absoluteSum, m, candidateStep(kBaseFrequency, rate),
-                                                              candidateStep(kFrequencyCeiling, rate));
+                const OneCandidate sums = correlateOne(k, samples, m, increment);
+                const double bound = correlationEstimateBound(absoluteSum, m, candidateIncrement(kBaseFrequency, rate),
+                                                              candidateIncrement(kFrequencyCeiling, rate));
                 worstCorrelation = std::max({worstCorrelation, std::fabs(sums.re - sums.exactRe) / bound,
                                              std::fabs(sums.im - sums.exactIm) / bound});
             }
@@ -317,15 +317,15 @@ TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
 
         double worstSine = 0;
         for (const std::int32_t m : {735, 3200}) {
-            const double step = candidateStep(kFrequencyCeiling, 44100);
+            const double increment = candidateIncrement(kFrequencyCeiling, 44100);
             const double start = 6.2831853071796 * 65535 / 65536;
             std::vector<double> angles(static_cast<std::size_t>(m));
-            k.runningAngles(start, step, m, angles.data());
+            k.runningAngles(start, increment, m, angles.data());
             std::vector<std::int32_t> samples(static_cast<std::size_t>(m), 0);
             const double amplitude = 2147483647.0;
-            k.synthesize(samples.data(), m, amplitude, step, start, true, true);
+            k.synthesize(samples.data(), m, amplitude, increment, start, true, true);
             // The one-lane form rotates most often: a rotation per sample, 256 to a block.
-            const double bound = synthesisSineBound(start + (m + 8) * step * 1.01 + 1, step, 256, 1);
+            const double bound = synthesisSineBound(start + (m + 8) * increment * 1.01 + 1, increment, 256, 1);
             // What an integer can tell of the sine: within one unit of the amplitude's product.
             for (std::int32_t n = 0; n < m; ++n) {
                 const double exact = sine(angles[static_cast<std::size_t>(n)]) * amplitude;
@@ -335,7 +335,7 @@ TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
             double sn = 0;
             double cs = 0;
             k.sinCos(&angles[0], 1, &sn, &cs);
-            const double delta = step;
+            const double delta = increment;
             double rs = 0;
             double rc = 0;
             k.sinCos(&delta, 1, &rs, &rc);
@@ -353,29 +353,29 @@ TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
         {
             const int lanes = k.levelLanes;
             double amplitudes[kSlotsPerVoice * kLanePadding] = {};
-            double steps[kSlotsPerVoice * kLanePadding] = {};
+            double increments[kSlotsPerVoice * kLanePadding] = {};
             double angles[kSlotsPerVoice * kLanePadding] = {};
             for (int s = 0; s < kSlotsPerVoice; ++s) {
                 for (int l = 0; l < lanes; ++l) {
                     const SynthesisAngles a =
                         levelAngles(Component{2147483647, 80000000 - 7919 * (s * lanes + l), 65535 - 97 * s});
                     amplitudes[s * lanes + l] = 2147483647.0;
-                    steps[s * lanes + l] = a.step;
+                    increments[s * lanes + l] = a.increment;
                     angles[s * lanes + l] = a.start;
                 }
             }
             double estimates[kLanePadding];
             double exact[kLanePadding];
-            k.levelEstimate(amplitudes, steps, angles, kSlotsPerVoice, kLevelSamples, estimates);
-            k.levelSums(amplitudes, steps, angles, kSlotsPerVoice, kLevelSamples, exact);
+            k.levelEstimate(amplitudes, increments, angles, kSlotsPerVoice, kLevelSamples, estimates);
+            k.levelSums(amplitudes, increments, angles, kSlotsPerVoice, kLevelSamples, exact);
             for (int l = 0; l < lanes; ++l) {
-                double largestStep = 0;
+                double largestIncrement = 0;
                 double largestStart = 0;
                 for (int s = 0; s < kSlotsPerVoice; ++s) {
-                    largestStep = std::max(largestStep, steps[s * lanes + l]);
+                    largestIncrement = std::max(largestIncrement, increments[s * lanes + l]);
                     largestStart = std::max(largestStart, angles[s * lanes + l]);
                 }
-                const double bound = levelEstimateBound(kSlotsPerVoice * 2147483647.0, largestStep, largestStart,
+                const double bound = levelEstimateBound(kSlotsPerVoice * 2147483647.0, largestIncrement, largestStart,
                                                         kSlotsPerVoice, kLevelSamples);
                 worstLevel = std::max(worstLevel, std::fabs(estimates[l] - exact[l]) / bound);
             }
@@ -397,7 +397,7 @@ TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
 TEST(EstimateMargins, AmplitudesAtTheBoundaryAreLeftOpenAndSettledOnlyRight)
 {
     const std::int32_t m = 735;
-    const double step = candidateStep(440.0, 44100);
+    const double increment = candidateIncrement(440.0, 44100);
     for (const SimdWidth width : availableSimdWidths()) {
         const KernelSet& k = kernelsFor(width);
         int open = 0;
@@ -409,18 +409,18 @@ TEST(EstimateMargins, AmplitudesAtTheBoundaryAreLeftOpenAndSettledOnlyRight)
             for (std::int32_t n = 0; n < m; ++n) {
                 samples[static_cast<std::size_t>(n)] = std::trunc(3000000.0 * std::cos(angle)) + (n == 0 ? i : 0);
                 absoluteSum += std::fabs(samples[static_cast<std::size_t>(n)]);
-                angle = angle + step;
+                angle = angle + increment;
             }
-            const OneCandidate sums = correlateOne(k, samples, m, step);
-            const double bound = correlationEstimateBound(absoluteSum, m, candidateStep(kBaseFrequency, 44100),
-                                                          candidateStep(kFrequencyCeiling, 44100));
+            const OneCandidate sums = correlateOne(k, samples, m, increment);
+            const double bound = correlationEstimateBound(absoluteSum, m, candidateIncrement(kBaseFrequency, 44100),
+                                                          candidateIncrement(kFrequencyCeiling, 44100));
             const std::int32_t amplitude = settledAmplitude(sums.re, sums.im, bound, m);
             if (amplitude < 0) {
                 ++open;
             } else {
                 ++settled;
                 EXPECT_EQ(amplitude, amplitudeFromSums(sums.exactRe, sums.exactIm, m))
-                    << simdWidthName(width) << ", step " << i;
+                    << simdWidthName(width) << ", increment " << i;
             }
         }
         std::printf("%s: amplitudes around a boundary: %d left open, %d settled\n", simdWidthName(width), open,

@@ -15,22 +15,22 @@ using test::FakeHost;
 
 UnitPosition analysisUnit(int pass, int passCount, int voice, std::int32_t frame, std::int32_t frameCount)
 {
-    return {Phase::Analysis, pass, passCount, voice, frame, frameCount};
+    return {Stage::Analysis, pass, passCount, voice, frame, frameCount};
 }
 
 UnitPosition levelUnit(int voice, std::int32_t frame, std::int32_t frameCount)
 {
-    return {Phase::Levels, 0, 1, voice, frame, frameCount};
+    return {Stage::Levels, 0, 1, voice, frame, frameCount};
 }
 
-// A clock at tick 0 whose phase has just begun, with the progress window open.
+// A clock at tick 0 whose stage has just begun, with the progress window open.
 class ProgressClockTest : public ::testing::Test {
 protected:
     ProgressClockTest() : host(state), observer(state, host), progress(observer, clock)
     {
         EXPECT_TRUE(progress.readFrequency());
         state.progressWindow = true;
-        progress.restartPhase();
+        progress.restartStage();
     }
 
     // One frame unit that lasts `micros` and ends at tick `endTick`.
@@ -54,7 +54,7 @@ TEST_F(ProgressClockTest, ChecksOnlyAfterMoreThanAHundredTicks)
     const UnitPosition at = analysisUnit(0, 1, 0, 0, 100);
     EXPECT_TRUE(unit(at, 1000, 50));
     EXPECT_TRUE(unit(at, 1000, 100));
-    EXPECT_EQ(host.pumps, 0) << "no check within the first 100 ticks of a phase";
+    EXPECT_EQ(host.pumps, 0) << "no check within the first 100 ticks of a stage";
     EXPECT_EQ(host.refreshed, 0);
 
     EXPECT_TRUE(unit(at, 1000, 101));
@@ -67,9 +67,9 @@ TEST_F(ProgressClockTest, ChecksOnlyAfterMoreThanAHundredTicks)
     EXPECT_TRUE(unit(at, 1000, 202));
     EXPECT_EQ(host.pumps, 2);
 
-    // A new phase starts the interval again.
+    // A new stage starts the interval again.
     clock.tickNow = 1000;
-    progress.restartPhase();
+    progress.restartStage();
     EXPECT_TRUE(unit(levelUnit(0, 0, 100), 1000, 1100));
     EXPECT_EQ(host.pumps, 2);
 }
@@ -101,7 +101,7 @@ TEST_F(ProgressClockTest, TheNextCheckAfterThePumpCountsFromItsEnd)
 TEST_F(ProgressClockTest, CheckSurvivesTheTickCounterWrapping)
 {
     clock.tickNow = std::numeric_limits<std::int32_t>::max() - 50;
-    progress.restartPhase();
+    progress.restartStage();
     const UnitPosition at = analysisUnit(0, 1, 0, 0, 100);
     EXPECT_TRUE(unit(at, 1000, std::numeric_limits<std::int32_t>::min() + 49)); // 100 ticks on
     EXPECT_EQ(host.pumps, 0);
@@ -147,7 +147,7 @@ TEST_F(ProgressClockTest, EstimateRoundsUpToWholeSeconds)
     };
     std::int32_t tick = 0;
     for (const Case& c : cases) {
-        state.firstPhase = c.at.phase == Phase::Analysis;
+        state.firstPhase = c.at.stage == Stage::Analysis;
         host.progressTexts.clear();
         EXPECT_TRUE(unit(c.at, 250000, tick += 200));
         EXPECT_DOUBLE_EQ(progress.unitMicroseconds(), 250000.0);

@@ -57,37 +57,37 @@ TEST(SimdTrig, EveryWidthGivesTheScalarPrimitivesBits)
 }
 
 // The running angles without their chain of additions must be the chain's bits: from zero
-// and from every start phase the engine meets, with steps of every candidate and component
-// (55 Hz at 48000 Hz to 8000 Hz at 44100 Hz, and the level pass's grid), steps that are a
-// power of two (their rounding ties) and steps too small to move a large angle at all.
+// and from every start phase the engine meets, with increments of every candidate and component
+// (55 Hz at 48000 Hz to 8000 Hz at 44100 Hz, and the level pass's grid), increments that are a
+// power of two (their rounding ties) and increments too small to move a large angle at all.
 TEST(SimdRunningAngles, EveryWidthGivesTheChainsBits)
 {
-    std::vector<double> steps{0x1p-3,
-                              0x1p-7,
-                              3.0 * 0x1p-9,
-                              1e-13,
-                              6.2831853071796 * 55 / 48000,
-                              6.2831853071796 * 8000 / 44100,
-                              6.2831853071796 * (80000000 / 10000.0) / 44100 / 3};
+    std::vector<double> increments{0x1p-3,
+                                   0x1p-7,
+                                   3.0 * 0x1p-9,
+                                   1e-13,
+                                   6.2831853071796 * 55 / 48000,
+                                   6.2831853071796 * 8000 / 44100,
+                                   6.2831853071796 * (80000000 / 10000.0) / 44100 / 3};
     std::uint32_t x = 5;
     for (int i = 0; i < 40; ++i) {
         x = x * 1664525u + 1013904223u;
-        steps.push_back(6.2831853071796 * (55.0 + (x >> 8) % 7945) / 44100);
+        increments.push_back(6.2831853071796 * (55.0 + (x >> 8) % 7945) / 44100);
     }
     const std::vector<double> starts{0.0, 6.2831853071796 / 65536, 1.0, 3.9, 6.2831853071796 * 65535 / 65536, 2048.0};
     for (const SimdWidth width : availableSimdWidths()) {
         const KernelSet& k = kernelsFor(width);
-        for (const double step : steps) {
+        for (const double increment : increments) {
             for (const double start : starts) {
                 for (const std::int32_t count : {1, 7, 735, 3203, 22050}) {
                     std::vector<double> out(static_cast<std::size_t>(count));
-                    const double next = k.runningAngles(start, step, count, out.data());
+                    const double next = k.runningAngles(start, increment, count, out.data());
                     double angle = start;
                     for (std::int32_t n = 0; n < count; ++n) {
                         ASSERT_EQ(std::bit_cast<std::uint64_t>(out[static_cast<std::size_t>(n)]),
                                   std::bit_cast<std::uint64_t>(angle))
-                            << simdWidthName(width) << ": angle " << n << " from " << start << " by " << step;
-                        angle = angle + step;
+                            << simdWidthName(width) << ": angle " << n << " from " << start << " by " << increment;
+                        angle = angle + increment;
                     }
                     ASSERT_EQ(next, angle) << simdWidthName(width) << ": the next angle";
                 }

@@ -18,7 +18,7 @@ void subtractComponent(std::int32_t* residual, std::int32_t start, std::int32_t 
 {
     const double amplitude = component.amplitude;
     const SynthesisAngles angles = subtractionAngles(component, sampleRate);
-    const double omega = angles.step;
+    const double omega = angles.increment;
     double angle = angles.start;
     for (std::int32_t i = 0; i < frameLength; ++i) {
         std::int32_t& sample = residual[start + i];
@@ -65,7 +65,7 @@ bool runAnalysisPasses(const FrameGeometry& geometry, int passCount, const Oscil
                        FrameBuffers& buffers, SignalBuffer& signal, ComponentStore& store, UnitProgress& progress)
 {
     UnitPosition position;
-    position.phase = Phase::Analysis;
+    position.stage = Stage::Analysis;
     position.passCount = passCount;
     position.frameCount = geometry.frameCount;
     for (int p = 0; p < passCount; ++p) {

@@ -13,7 +13,7 @@ namespace quillwave {
 // Where a component's synthesis starts and how far its angle moves per sample.
 struct SynthesisAngles {
     double start;
-    double step;
+    double increment;
 };
 SynthesisAngles subtractionAngles(const Component& component, std::int32_t sampleRate);
 

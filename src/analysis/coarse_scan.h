@@ -5,7 +5,7 @@
 
 namespace quillwave {
 
-// The 32-bit phase step per sample of a candidate frequency (2^32 = one turn).
+// The 32-bit phase increment per sample of a candidate frequency (2^32 = one turn).
 std::uint32_t coarsePhaseIncrement(double frequency, std::int32_t sampleRate);
 
 // The peak amplitude (residual sample units) that the two 32-bit correlation sums stand for.

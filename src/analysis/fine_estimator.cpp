@@ -13,7 +13,7 @@ Measurement evaluateCandidate(const double* reversed, std::int32_t frameLength, 
                               double frequency)
 {
     const std::int32_t m = frameLength;
-    const double omega = candidateStep(frequency, sampleRate);
+    const double omega = candidateIncrement(frequency, sampleRate);
     double re = 0;
     double im = 0;
     double angle = 0;
@@ -57,21 +57,21 @@ Component refineComponent(const double* reversed, std::int32_t frameLength, std:
         int position = 0;
         Component found;
     };
-    // The result is the last level's winner.
+    // The result is the last rung's winner.
     return walkLadder(
                ladder, coarseIndex, [](std::int32_t multiplier) { return gridRatio(multiplier * kCoarseStepsPerSpan); },
-               [&](const LevelCandidates& level) {
+               [&](const RungCandidates& rung) {
                    StrongestCandidate strongest;
                    Winner winner;
-                   for (int k = 0; k < level.count; ++k) {
-                       const Measurement m = evaluateCandidate(reversed, frameLength, sampleRate, level.frequencies[k]);
+                   for (int k = 0; k < rung.count; ++k) {
+                       const Measurement m = evaluateCandidate(reversed, frameLength, sampleRate, rung.frequencies[k]);
                        if (strongest.offer(m.amplitude)) {
                            winner.position = k;
                            winner.found.phase16 = m.phase;
                        }
                    }
                    winner.found.amplitude = strongest.amplitude();
-                   winner.found.frequencyE4 = frequencyE4Of(level.frequencies[winner.position]);
+                   winner.found.frequencyE4 = frequencyE4Of(rung.frequencies[winner.position]);
                    return winner;
                })
         .found;

@@ -15,8 +15,8 @@ struct Measurement {
     friend bool operator==(const Measurement&, const Measurement&) = default;
 };
 
-// The angle step per sample of a candidate frequency (Hz).
-inline double candidateStep(double frequency, std::int32_t sampleRate) { return kTurn * frequency / sampleRate; }
+// The angle increment per sample of a candidate frequency (Hz).
+inline double candidateIncrement(double frequency, std::int32_t sampleRate) { return kTurn * frequency / sampleRate; }
 
 // A found frequency (Hz) as the component stores it: 1/10000 Hz, rounded to nearest.
 inline std::int32_t frequencyE4Of(double frequency) { return truncToInt32(frequency * kFrequencyE4PerHz + 0.5); }
@@ -37,7 +37,7 @@ Measurement measurementFromSums(double re, double im, std::int32_t frameLength);
 Measurement evaluateCandidate(const double* reversed, std::int32_t frameLength, std::int32_t sampleRate,
                               double frequency);
 
-// Refines a coarse index into one component over the ladder's six levels of nine
+// Refines a coarse index into one component over the ladder's six rungs of nine
 // candidates; a tie keeps the lower frequency.
 Component refineComponent(const double* reversed, std::int32_t frameLength, std::int32_t sampleRate,
                           std::int32_t coarseIndex, const Ladder& ladder);

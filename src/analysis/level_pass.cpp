@@ -15,11 +15,11 @@ std::int32_t measureVoiceLevel(const VoiceChain& chain, LevelBuffer& buffer)
     for (const Component& c : chain) {
         const double amplitude = c.amplitude;
         const SynthesisAngles angles = levelAngles(c);
-        const double step = angles.step;
+        const double increment = angles.increment;
         double angle = angles.start;
         for (int n = 0; n < kLevelSamples; ++n) {
             buffer[static_cast<std::size_t>(n)] = sine(angle) * amplitude + buffer[static_cast<std::size_t>(n)];
-            angle = angle + step;
+            angle = angle + increment;
         }
     }
     double sum = 0.0;
@@ -51,7 +51,7 @@ bool runLevelPass(const FrameGeometry& geometry, const ComponentStore& store, Ou
                   LevelBuffer& buffer, UnitProgress& progress)
 {
     UnitPosition position;
-    position.phase = Phase::Levels;
+    position.stage = Stage::Levels;
     position.frameCount = geometry.frameCount;
     for (int v = 0; v < kVoiceCount; ++v) {
         position.voice = v;

@@ -3,11 +3,11 @@
 
 namespace quillwave {
 
-enum class Phase { Analysis, Levels };
+enum class Stage { Analysis, Levels };
 
-// Where a frame unit lies in its phase: pass p of P (analysis only), voice v, frame f of F.
+// Where a frame unit lies in its stage: pass p of P (analysis only), voice v, frame f of F.
 struct UnitPosition {
-    Phase phase = Phase::Analysis;
+    Stage stage = Stage::Analysis;
     int pass = 0;
     int passCount = 1;
     int voice = 0;

@@ -179,12 +179,12 @@ ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObs
         store_->reset();
         records_->clear();
 
-        progress.restartPhase();
+        progress.restartStage();
         observer.analysisStarting();
         savePristine(signal.residual, signal.pristine, signal.sampleFrames);
         bool finished = analysis.runAnalysisPasses(geometry, settings.passCount, signal, *store_, progress);
         if (finished) {
-            progress.restartPhase();
+            progress.restartStage();
             observer.levelPassStarting();
             finished = analysis.runLevelPass(geometry, *store_, *records_, progress);
         }

@@ -25,7 +25,7 @@ struct ConversionSettings {
 struct ConversionProgress {
     double remainingSeconds = 0.0; // the estimate, rounded up; the level pass not included
     bool firstPhase = true;        // the analysis passes run; the level pass has not begun
-    std::int64_t unitsDone = 0;    // frame units (one frame of one voice) of both phases
+    std::int64_t unitsDone = 0;    // frame units (one frame of one voice) of both stages
     std::int64_t unitsTotal = 0;
 };
 

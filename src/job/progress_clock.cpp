@@ -17,14 +17,14 @@ bool ProgressClock::readFrequency()
     return frequency_ > 0;
 }
 
-void ProgressClock::restartPhase() { lastCheck_ = clock_.ticks(); }
+void ProgressClock::restartStage() { lastCheck_ = clock_.ticks(); }
 
 void ProgressClock::startUnit() { unitStart_ = clock_.counter(); }
 
 std::int64_t ProgressClock::remainingUnits(const UnitPosition& u)
 {
     const std::int64_t frames = u.frameCount;
-    if (u.phase == Phase::Analysis)
+    if (u.stage == Stage::Analysis)
         return (static_cast<std::int64_t>(u.passCount - 1 - u.pass) * kVoiceCount + (kVoiceCount - 1 - u.voice)) *
                    frames +
                (frames - u.frame);
@@ -34,7 +34,7 @@ std::int64_t ProgressClock::remainingUnits(const UnitPosition& u)
 std::int64_t ProgressClock::unitsDone(const UnitPosition& u, int passCount)
 {
     const std::int64_t frames = u.frameCount;
-    const std::int64_t passes = u.phase == Phase::Analysis ? u.pass : passCount;
+    const std::int64_t passes = u.stage == Stage::Analysis ? u.pass : passCount;
     return (passes * kVoiceCount + u.voice) * frames + u.frame + 1;
 }
 
@@ -66,7 +66,7 @@ bool ProgressClock::finishUnit(const UnitPosition& last, int units)
         return false;
     ConversionProgress report;
     report.remainingSeconds = remainingSeconds(remainingUnits(last), unitMicroseconds_);
-    report.firstPhase = last.phase == Phase::Analysis;
+    report.firstPhase = last.stage == Stage::Analysis;
     report.unitsDone = unitsDone(last, passCount_);
     report.unitsTotal = unitsTotal(last.frameCount, passCount_);
     observer_.progressed(report);

@@ -20,8 +20,8 @@ public:
 
     // Reads the counter frequency; false when there is no high-resolution counter.
     bool readFrequency();
-    // A phase begins: no check for the next 100 ticks.
-    void restartPhase();
+    // A stage begins: no check for the next 100 ticks.
+    void restartStage();
 
     void startUnit() override;
     bool finishUnit(const UnitPosition& last, int units = 1) override;
@@ -31,7 +31,7 @@ public:
     // Units still to do after `last` has finished (the analysis count includes `last`).
     static std::int64_t remainingUnits(const UnitPosition& last);
     static double remainingSeconds(std::int64_t remainingUnits, double unitMicroseconds);
-    // Units of both phases done once `last` has finished, and of the whole job.
+    // Units of both stages done once `last` has finished, and of the whole job.
     static std::int64_t unitsDone(const UnitPosition& last, int passCount);
     static std::int64_t unitsTotal(std::int32_t frameCount, int passCount);
 

@@ -90,7 +90,7 @@ struct Harness {
     int queuedAt = -1;
 };
 
-bool inPhase(const UnitPosition& at, Phase phase) { return at.phase == phase && at.voice == 1 && at.frame == 2; }
+bool inStage(const UnitPosition& at, Stage stage) { return at.stage == stage && at.voice == 1 && at.frame == 2; }
 
 } // namespace
 
@@ -206,40 +206,40 @@ private slots:
         Harness h;
         h.writeTone("tone.wav");
         QTest::mouseClick(h.dialog.radio(control::kSinglePass), Qt::LeftButton);
-        std::map<std::pair<int, int>, QString> seen; // (phase, unit in phase) -> text
+        std::map<std::pair<int, int>, QString> seen; // (stage, unit in stage) -> text
         h.engine->atUnit = [&](const UnitPosition& at) {
             const app::ProgressDialog* p = h.dialog.host().progressDialog();
             QVERIFY(p != nullptr);
             QVERIFY(p->isVisible());
-            seen[{static_cast<int>(at.phase), at.voice * at.frameCount + at.frame}] = p->text();
+            seen[{static_cast<int>(at.stage), at.voice * at.frameCount + at.frame}] = p->text();
         };
         h.click(control::kConvert);
         QVERIFY(h.showedOnly(messages::kFinished));
-        const auto at = [&seen](Phase phase, int unit) { return seen[{static_cast<int>(phase), unit}]; };
-        QCOMPARE(at(Phase::Analysis, 0), QString()); // no check yet
+        const auto at = [&seen](Stage stage, int unit) { return seen[{static_cast<int>(stage), unit}]; };
+        QCOMPARE(at(Stage::Analysis, 0), QString()); // no check yet
         // After the first unit: 42 units of a quarter second, rounded up.
-        QCOMPARE(at(Phase::Analysis, 1), QStringLiteral("残り時間約11＋α秒"));
+        QCOMPARE(at(Stage::Analysis, 1), QStringLiteral("残り時間約11＋α秒"));
         // After the last analysis unit one more unit is still counted.
-        QCOMPARE(at(Phase::Levels, 0), QStringLiteral("残り時間約1＋α秒"));
+        QCOMPARE(at(Stage::Levels, 0), QStringLiteral("残り時間約1＋α秒"));
         // After the first level unit: 41 units left, and no "＋α".
-        QCOMPARE(at(Phase::Levels, 1), QStringLiteral("残り時間約11秒"));
+        QCOMPARE(at(Stage::Levels, 1), QStringLiteral("残り時間約11秒"));
     }
 
     void cancelStopsTheJobAndLeavesTheOldFile_data()
     {
-        QTest::addColumn<int>("phase");
-        QTest::newRow("analysis passes") << static_cast<int>(Phase::Analysis);
-        QTest::newRow("level pass") << static_cast<int>(Phase::Levels);
+        QTest::addColumn<int>("stage");
+        QTest::newRow("analysis passes") << static_cast<int>(Stage::Analysis);
+        QTest::newRow("level pass") << static_cast<int>(Stage::Levels);
     }
 
     void cancelStopsTheJobAndLeavesTheOldFile()
     {
-        QFETCH(int, phase);
+        QFETCH(int, stage);
         Harness h;
         h.writeTone("tone.wav");
         const std::vector<std::uint8_t> old{'o', 'l', 'd'};
         test::writeFile(h.dir / "tone.dat", old);
-        h.during([phase](const UnitPosition& at) { return inPhase(at, static_cast<Phase>(phase)); },
+        h.during([stage](const UnitPosition& at) { return inStage(at, static_cast<Stage>(stage)); },
                  [&h] { QTest::mouseClick(h.dialog.host().progressDialog()->cancelButton(), Qt::LeftButton); });
         h.click(control::kConvert);
 
@@ -262,7 +262,7 @@ private slots:
     {
         Harness h;
         h.writeTone("tone.wav");
-        h.during([](const UnitPosition& at) { return inPhase(at, Phase::Analysis); },
+        h.during([](const UnitPosition& at) { return inStage(at, Stage::Analysis); },
                  [&h] { h.click(control::kExit); });
         h.click(control::kConvert);
         QVERIFY(h.showedOnly(messages::kAborted));
@@ -278,7 +278,7 @@ private slots:
     {
         Harness h;
         h.writeTone("tone.wav");
-        h.during([](const UnitPosition& at) { return inPhase(at, Phase::Levels); }, [&h] { h.dialog.close(); });
+        h.during([](const UnitPosition& at) { return inStage(at, Stage::Levels); }, [&h] { h.dialog.close(); });
         h.click(control::kConvert);
         QVERIFY(h.showedOnly(messages::kAborted));
         QVERIFY(h.shown[0].dialogVisible);
@@ -291,7 +291,7 @@ private slots:
     {
         Harness h;
         h.writeTone("tone.wav");
-        h.during([](const UnitPosition& at) { return inPhase(at, Phase::Analysis); },
+        h.during([](const UnitPosition& at) { return inStage(at, Stage::Analysis); },
                  [] { QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit)); });
         h.click(control::kConvert);
         QVERIFY(h.showedOnly(messages::kFinished));
@@ -409,7 +409,7 @@ private slots:
         Harness h;
         const fs::path wave = h.writeTone("tone.wav");
         if (ending == "cancelled")
-            h.during([](const UnitPosition& at) { return inPhase(at, Phase::Analysis); },
+            h.during([](const UnitPosition& at) { return inStage(at, Stage::Analysis); },
                      [&h] { QTest::mouseClick(h.dialog.host().progressDialog()->cancelButton(), Qt::LeftButton); });
         if (ending == "bad file")
             test::writeFile(wave, {'R', 'I', 'F', 'F'});
@@ -464,7 +464,7 @@ private slots:
         QVERIFY(h.dialog.results().find((h.dir / "tone.dat").string())->isVisible());
 
         // A failed conversion keeps the window of the last good one.
-        h.during([](const UnitPosition& at) { return inPhase(at, Phase::Levels); },
+        h.during([](const UnitPosition& at) { return inStage(at, Stage::Levels); },
                  [&h] { QTest::mouseClick(h.dialog.host().progressDialog()->cancelButton(), Qt::LeftButton); });
         h.click(control::kConvert);
         QCOMPARE(h.dialog.results().count(), 2);

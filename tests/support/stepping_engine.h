@@ -5,7 +5,7 @@
 
 namespace quillwave::test {
 
-// Walks the frame units of both phases like the analysis does, without analysing anything,
+// Walks the frame units of both stages like the analysis does, without analysing anything,
 // and lets a test act inside any unit. Each measured frame gets a level, so a written file
 // can be told from an untouched one.
 class SteppingEngine final : public AnalysisEngine {
@@ -23,7 +23,7 @@ public:
         for (int p = 0; p < passCount; ++p)
             for (int v = 0; v < kVoiceCount; ++v)
                 for (std::int32_t f = 0; f < g.frameCount; ++f)
-                    if (!step({Phase::Analysis, p, passCount, v, f, g.frameCount}, progress))
+                    if (!step({Stage::Analysis, p, passCount, v, f, g.frameCount}, progress))
                         return false;
         return true;
     }
@@ -34,7 +34,7 @@ public:
         for (int v = 0; v < kVoiceCount; ++v)
             for (std::int32_t f = 0; f < g.frameCount; ++f) {
                 records.setVoice(f, v, 1000 + f, 4400);
-                if (!step({Phase::Levels, 0, 1, v, f, g.frameCount}, progress))
+                if (!step({Stage::Levels, 0, 1, v, f, g.frameCount}, progress))
                     return false;
             }
         return true;
@@ -45,7 +45,7 @@ private:
     {
         progress.startUnit();
         ++units;
-        ++(at.phase == Phase::Analysis ? analysisUnits : levelUnits);
+        ++(at.stage == Stage::Analysis ? analysisUnits : levelUnits);
         if (atUnit)
             atUnit(at);
         return progress.finishUnit(at);

@@ -19,7 +19,7 @@ constexpr double kPrimitiveError = 1e-15;
 
 // The rotation both estimates carry, restarted from the primitive every `reseed` samples:
 // how far it can be from the true unit vector of its angle. The start is off by the
-// primitive's error, and each step adds the error of the rotation's own cosine and sine and
+// primitive's error, and each rotation adds the error of the rotation's own cosine and sine and
 // the rounding of the complex product.
 double rotationError(double reseed)
 {
@@ -28,17 +28,18 @@ double rotationError(double reseed)
 
 } // namespace
 
-double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, double smallestStep, double largestStep)
+double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, double smallestIncrement,
+                                double largestIncrement)
 {
     // Every term below is a factor of the frame's absolute sum S: each error is linear in the
     // samples, and a lane's stretch adds at most its own part of S.
     const double m = frameLength;
     // A lane's stretch is never longer than the frame padded to whole vectors.
     const double span = m + kLanePadding;
-    const double largestAngle = (m + kLanePadding) * largestStep * 1.01 + 1;
-    // sin(w) >= w - w^3/6 for w >= 0: the smallest step's sine from below. Steps lie in
+    const double largestAngle = (m + kLanePadding) * largestIncrement * 1.01 + 1;
+    // sin(w) >= w - w^3/6 for w >= 0: the smallest increment's sine from below. Increments lie in
     // (0, pi/2), where the sine grows, so every candidate's sin(w) is at least this.
-    const double smallestSine = smallestStep - smallestStep * smallestStep * smallestStep / 6;
+    const double smallestSine = smallestIncrement - smallestIncrement * smallestIncrement * smallestIncrement / 6;
     // The resonator's states are sums of x(k) U(n - k)(cos w), U the Chebyshev polynomials of
     // the second kind, |U(j)(cos w)| = |sin((j + 1) w) / sin w| <= min(j + 1, 1 / sin w): no
     // state exceeds S times this gain.
@@ -51,19 +52,19 @@ double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, do
     // 2. The angles the estimate stands for. The coefficient 2 cos(w) comes from the
     //    primitive, so the resonator turns by w' = acos(primitive cos(w)) a sample, and
     //    |w - w'| <= 2 kPrimitiveError / sin(w). Against a(n): the running angle gathers half
-    //    an ulp of at most the largest angle a step (m steps), the angle A = fl(L w) of the
-    //    stretch's last sample one more, and the stretch turns by w' instead of w (span steps).
-    const double stepMismatch = 2 * kPrimitiveError / smallestSine;
-    const double angles = (2 * m + 1) * kRounding * largestAngle + span * stepMismatch;
-    // 3. The resonator's roundings: a step's subtraction and multiply-add (two roundings when
+    //    an ulp of at most the largest angle an addition (m of them), the angle A = fl(L w) of the
+    //    stretch's last sample one more, and the stretch turns by w' instead of w (span samples).
+    const double incrementMismatch = 2 * kPrimitiveError / smallestSine;
+    const double angles = (2 * m + 1) * kRounding * largestAngle + span * incrementMismatch;
+    // 3. The resonator's roundings: a sample's subtraction and multiply-add (two roundings when
     //    not fused) err by at most 4 ulps of a state, plus one of the sample. An error made at
-    //    one step reaches the stretch's sum exactly like a sample added there: turned, not
+    //    one sample reaches the stretch's sum exactly like a sample added there: turned, not
     //    grown. So a stretch adds at most span x 4 roundings of the largest state.
     const double recurrence = kRounding * (1 + 4 * span * gain);
     // 4. The stretch's sum formed from the states: sin(w) from the primitive stands in for
-    //    sin(w') (off by its error and the step mismatch), and four roundings, all against a
+    //    sin(w') (off by its error and the increment mismatch), and four roundings, all against a
     //    state's size.
-    const double output = (kPrimitiveError + stepMismatch + 4 * kRounding) * gain;
+    const double output = (kPrimitiveError + incrementMismatch + 4 * kRounding) * gain;
     // 5. Turned by the primitive's e^(i A): its error on both parts, three roundings each on
     //    a sum at most the stretch's own absolute sum, and the additions over the lanes.
     const double rotation = 2 * kPrimitiveError + 6 * kRounding + kLanePadding * kRounding;
@@ -71,18 +72,18 @@ double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, do
     return 2 * absoluteSum * (reference + angles + recurrence + output + rotation) * 1.01 + 1e-9;
 }
 
-double synthesisSineBound(double largestAngle, double step, std::int32_t block, int lanes)
+double synthesisSineBound(double largestAngle, double increment, std::int32_t block, int lanes)
 {
     // The estimate of sin(t) for a running angle t is s + c d: (s, c) the rotation's sine and
     // cosine of its own angle M = t0 + k D (t0 the block's first angle in this lane, D =
-    // fl(lanes x step), k the rotations so far), and d the computed t - t0 - k D.
+    // fl(lanes x increment), k the rotations so far), and d the computed t - t0 - k D.
     const double rotations = static_cast<double>(block) / lanes;
     // (s, c) against the true sine and cosine of M: the start's and each rotation's error.
     const double rotation = rotationError(rotations);
-    // The true d: t - t0 is k x lanes steps of the chain, each rounded by half an ulp of the
-    // largest angle, and k D is off from k x lanes x step by k roundings of D.
-    const double span = block * step * 1.01; // at most this far from t0 within a block
-    const double drift = block * kRounding * largestAngle * 1.01 + rotations * kRounding * lanes * step;
+    // The true d: t - t0 is k x lanes additions of the chain, each rounded by half an ulp of the
+    // largest angle, and k D is off from k x lanes x increment by k roundings of D.
+    const double span = block * increment * 1.01; // at most this far from t0 within a block
+    const double drift = block * kRounding * largestAngle * 1.01 + rotations * kRounding * lanes * increment;
     // The computed d: t - t0 and k D each round once, on values at most the span, then d.
     const double driftError = 2 * kRounding * span + kRounding * drift;
     // sin(M + d) = sin M cos d + cos M sin d, so s + c d leaves out at most d^2 (for |d| < 1);
@@ -128,14 +129,14 @@ std::int32_t settledPhase(double re, double im, double bound)
     return first == truncToInt32(high + 1e-9) ? (first & 65535) : -1;
 }
 
-double levelEstimateBound(double amplitudeSum, double largestStep, double largestStart, int slotCount,
+double levelEstimateBound(double amplitudeSum, double largestIncrement, double largestStart, int slotCount,
                           std::int32_t sampleCount)
 {
     const double n = sampleCount;
     const double reseed = kLevelReseed;
     const double rotation = rotationError(reseed);
-    // The running angle's collected rounding since the restart, at most half an ulp a step.
-    const double largestAngle = (largestStart + n * largestStep) * 1.01 + 1;
+    // The running angle's collected rounding since the restart, at most half an ulp an addition.
+    const double largestAngle = (largestStart + n * largestIncrement) * 1.01 + 1;
     const double drift = reseed * largestAngle * kRounding;
     // Sine by first order in the drift: the neglected term, and the two roundings.
     const double sineError = rotation * (1 + drift) + drift * drift / 2 + 3 * kRounding;

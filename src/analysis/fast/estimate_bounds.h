@@ -10,8 +10,9 @@ namespace quillwave {
 // How far an estimated correlation sum (KernelSet::estimateCorrelations, re or im) can lie
 // from the exact one (candidateRows and correlateRows, the reference's arithmetic), for a
 // frame of `frameLength` samples whose absolute values add up to `absoluteSum` and candidates
-// whose angle steps lie between `smallestStep` and `largestStep` (below pi / 2).
-double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, double smallestStep, double largestStep);
+// whose angle increments lie between `smallestIncrement` and `largestIncrement` (below pi / 2).
+double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, double smallestIncrement,
+                                double largestIncrement);
 
 // The amplitude (as amplitudeFromSums gives it) of every pair of sums within `bound` of
 // (re, im), or -1 when they do not all give the same.
@@ -22,17 +23,17 @@ std::int32_t settledAmplitude(double re, double im, double bound, std::int32_t f
 std::int32_t settledPhase(double re, double im, double bound);
 
 // How far a sine the synthesis estimates (KernelSet::synthesize) can lie from the primitive's:
-// angles up to `largestAngle`, carried by `step`, in blocks of `block` samples restarted from
+// angles up to `largestAngle`, carried by `increment`, in blocks of `block` samples restarted from
 // the primitive, whose vectors of `lanes` lanes are each one rotation on from the last.
-double synthesisSineBound(double largestAngle, double step, std::int32_t block, int lanes);
+double synthesisSineBound(double largestAngle, double increment, std::int32_t block, int lanes);
 
 // How far the level estimate's sum for one voice (KernelSet::levelEstimate) can lie from
 // the exact sum (KernelSet::levelSums, the reference's arithmetic): the estimated sines' error
 // against the primitive's over every sample, weighted by the amplitudes, plus what rounding
 // can do differently in the two sums. Generous on purpose.
 //   amplitudeSum: the voice's amplitudes added up;
-//   largestStep, largestStart: the largest angle step and start angle among its components.
-double levelEstimateBound(double amplitudeSum, double largestStep, double largestStart, int slotCount,
+//   largestIncrement, largestStart: the largest angle increment and start angle among its components.
+double levelEstimateBound(double amplitudeSum, double largestIncrement, double largestStart, int slotCount,
                           std::int32_t sampleCount);
 
 // The level every sum within `bound` of `estimate` gives, or -1 when they do not all agree:

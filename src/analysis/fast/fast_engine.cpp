@@ -130,8 +130,8 @@ void FastEngine::synthesizeVoice(const FrameGeometry& geometry, const ComponentS
                                   }
                                   const SynthesisAngles angles = subtractionAngles(c, geometry.sampleRate);
                                   counts.exactSineVectors += kernels_->synthesize(
-                                      residual + start, geometry.frameLength, c.amplitude, angles.step, angles.start,
-                                      add, job_.shortcuts.estimateSyntheses);
+                                      residual + start, geometry.frameLength, c.amplitude, angles.increment,
+                                      angles.start, add, job_.shortcuts.estimateSyntheses);
                                   ++counts.syntheses;
                               }
                           }
@@ -241,7 +241,7 @@ bool FastEngine::runPasses(const FrameGeometry& geometry, int passCount, SignalB
     times_.sweeps += secondsSince(start);
 
     UnitPosition position;
-    position.phase = Phase::Analysis;
+    position.stage = Stage::Analysis;
     position.passCount = passCount;
     position.frameCount = geometry.frameCount;
     BatchSizer batches(4 * arena_->max_concurrency());
@@ -285,7 +285,7 @@ bool FastEngine::runLevels(const FrameGeometry& geometry, const ComponentStore& 
                            UnitProgress& progress)
 {
     UnitPosition position;
-    position.phase = Phase::Levels;
+    position.stage = Stage::Levels;
     position.frameCount = geometry.frameCount;
     BatchSizer batches(4 * arena_->max_concurrency());
     const Clock::time_point passStart = Clock::now();

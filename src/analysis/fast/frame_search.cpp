@@ -32,7 +32,7 @@ void FrameSearcher::configure(const FastJob& job)
     frameLength_ = job.frameLength;
     samples_.assign(static_cast<std::size_t>(padToLanes(frameLength_)), 0.0);
     segmented_.assign(samples_.size(), 0.0);
-    spareRows_.assign(static_cast<std::size_t>(kMaxLevelCandidates) *
+    spareRows_.assign(static_cast<std::size_t>(kMaxRungCandidates) *
                           static_cast<std::size_t>(candidateRowDoubles(frameLength_)),
                       0.0);
 }
@@ -50,47 +50,47 @@ void FrameSearcher::loadSamples(const std::int32_t* residual, std::int32_t start
     kernels_->segmentSamples(samples_.data(), frameLength, segmented_.data());
 }
 
-void FrameSearcher::exactSums(const FastJob& job, double step, double& re, double& im) const
+void FrameSearcher::exactSums(const FastJob& job, double increment, double& re, double& im) const
 {
     double* row = const_cast<double*>(spareRows_.data());
-    job.kernels->candidateRows(&step, 1, job.frameLength, &row);
+    job.kernels->candidateRows(&increment, 1, job.frameLength, &row);
     const double* rows[1] = {row};
     job.kernels->correlateRows(rows, 1, samples_.data(), job.frameLength, &re, &im);
 }
 
-// A level's winner, with what the result and the next level need of it.
-struct FrameSearcher::LevelWinner {
-    int position = 0; // among the level's candidates
+// A rung's winner, with what the result and the next rung need of it.
+struct FrameSearcher::RungWinner {
+    int position = 0; // among the rung's candidates
     std::int32_t amplitude = -1;
     double frequency = 0.0;
-    double step = 0.0;
+    double increment = 0.0;
     bool exact = false; // re and im are the exact sums, not estimates
     double re = 0.0;
     double im = 0.0;
 };
 
-FrameSearcher::LevelWinner FrameSearcher::measureLevel(const FastJob& job, const LevelCandidates& level, double bound)
+FrameSearcher::RungWinner FrameSearcher::measureRung(const FastJob& job, const RungCandidates& rung, double bound)
 {
     const std::int32_t m = job.frameLength;
-    const int count = level.count;
-    double steps[kMaxLevelCandidates] = {};
+    const int count = rung.count;
+    double increments[kMaxRungCandidates] = {};
     for (int k = 0; k < count; ++k)
-        steps[k] = candidateStep(level.frequencies[k], job.sampleRate);
+        increments[k] = candidateIncrement(rung.frequencies[k], job.sampleRate);
     counts.measured += count;
 
     // Their sums, estimated or exact; and their amplitudes, always exact.
-    double re[kMaxLevelCandidates];
-    double im[kMaxLevelCandidates];
-    bool exact[kMaxLevelCandidates];
-    std::int32_t amplitudes[kMaxLevelCandidates];
+    double re[kMaxRungCandidates];
+    double im[kMaxRungCandidates];
+    bool exact[kMaxRungCandidates];
+    std::int32_t amplitudes[kMaxRungCandidates];
     if (job.shortcuts.estimateCorrelations) {
-        job.kernels->estimateCorrelations(steps, count, segmented_.data(), m, re, im);
+        job.kernels->estimateCorrelations(increments, count, segmented_.data(), m, re, im);
         for (int k = 0; k < count; ++k) {
             amplitudes[k] = settledAmplitude(re[k], im[k], bound, m);
             exact[k] = amplitudes[k] < 0;
             if (exact[k]) {
                 // Too near a boundary for the estimate to settle.
-                exactSums(job, steps[k], re[k], im[k]);
+                exactSums(job, increments[k], re[k], im[k]);
                 amplitudes[k] = amplitudeFromSums(re[k], im[k], m);
                 ++counts.undecided;
             } else {
@@ -99,10 +99,10 @@ FrameSearcher::LevelWinner FrameSearcher::measureLevel(const FastJob& job, const
         }
     } else {
         const std::size_t rowDoubles = static_cast<std::size_t>(candidateRowDoubles(m));
-        double* rows[kMaxLevelCandidates] = {};
+        double* rows[kMaxRungCandidates] = {};
         for (int k = 0; k < count; ++k)
             rows[k] = spareRows_.data() + static_cast<std::size_t>(k) * rowDoubles;
-        job.kernels->candidateRows(steps, count, m, rows);
+        job.kernels->candidateRows(increments, count, m, rows);
         job.kernels->correlateRows(rows, count, samples_.data(), m, re, im);
         counts.computedRows += count;
         for (int k = 0; k < count; ++k) {
@@ -116,10 +116,10 @@ FrameSearcher::LevelWinner FrameSearcher::measureLevel(const FastJob& job, const
     for (int k = 0; k < count; ++k)
         if (strongest.offer(amplitudes[k]))
             w = k;
-    return {w, strongest.amplitude(), level.frequencies[w], steps[w], exact[w], re[w], im[w]};
+    return {w, strongest.amplitude(), rung.frequencies[w], increments[w], exact[w], re[w], im[w]};
 }
 
-std::int32_t FrameSearcher::winnerPhase(const FastJob& job, const LevelWinner& winner, double bound)
+std::int32_t FrameSearcher::winnerPhase(const FastJob& job, const RungWinner& winner, double bound)
 {
     const std::int32_t m = job.frameLength;
     if (winner.exact)
@@ -129,23 +129,23 @@ std::int32_t FrameSearcher::winnerPhase(const FastJob& job, const LevelWinner& w
         return phase;
     double re = 0;
     double im = 0;
-    exactSums(job, winner.step, re, im);
+    exactSums(job, winner.increment, re, im);
     ++counts.winners;
     return measurementFromSums(re, im, m).phase;
 }
 
 Component FrameSearcher::refine(const FastJob& job, std::int32_t coarseIndex, const Ladder& ladder)
 {
-    // Every candidate lies at or below the ceiling, so this step bounds theirs.
+    // Every candidate lies at or below the ceiling, so this increment bounds theirs.
     const double bound =
-        correlationEstimateBound(absoluteSum_, job.frameLength, candidateStep(kBaseFrequency, job.sampleRate),
-                                 candidateStep(kFrequencyCeiling, job.sampleRate));
+        correlationEstimateBound(absoluteSum_, job.frameLength, candidateIncrement(kBaseFrequency, job.sampleRate),
+                                 candidateIncrement(kFrequencyCeiling, job.sampleRate));
     const auto ratioOf = [&](std::int32_t multiplier) {
         return job.ratios[static_cast<std::size_t>(multiplierRank(multiplier))];
     };
-    // The result is the last level's winner; its phase is the one kept.
-    const LevelWinner last = walkLadder(ladder, coarseIndex, ratioOf,
-                                        [&](const LevelCandidates& level) { return measureLevel(job, level, bound); });
+    // The result is the last rung's winner; its phase is the one kept.
+    const RungWinner last = walkLadder(ladder, coarseIndex, ratioOf,
+                                       [&](const RungCandidates& rung) { return measureRung(job, rung, bound); });
     return {last.amplitude, frequencyE4Of(last.frequency), winnerPhase(job, last, bound)};
 }
 
@@ -161,7 +161,7 @@ VoiceChain FrameSearcher::searchFrame(const FastJob& job, std::int32_t* residual
         // A silent component changes nothing: no synthesis, and the samples stay as they are.
         if (found.amplitude != 0 || !job.shortcuts.skipSilentSyntheses) {
             const SynthesisAngles angles = subtractionAngles(found, job.sampleRate);
-            counts.exactSineVectors += job.kernels->synthesize(residual + start, m, found.amplitude, angles.step,
+            counts.exactSineVectors += job.kernels->synthesize(residual + start, m, found.amplitude, angles.increment,
                                                                angles.start, false, job.shortcuts.estimateSyntheses);
             loadSamples(residual, start, m);
             ++counts.syntheses;

@@ -24,7 +24,7 @@ struct ReuseCounts {
     ReuseCounts& operator+=(const ReuseCounts& o);
 };
 
-// One worker's frame search: the steps and the results of the reference search. The
+// One worker's frame search: the course and the results of the reference search. The
 // candidates' amplitudes, and the last winner's phase, are settled by bounded estimates where
 // the bound allows, and computed exactly where it does not.
 class FrameSearcher {
@@ -46,15 +46,15 @@ public:
     ReuseCounts counts;
 
 private:
-    struct LevelWinner;
-    // Measures one level's candidates and picks its winner; `bound` is the correlation
+    struct RungWinner;
+    // Measures one rung's candidates and picks its winner; `bound` is the correlation
     // estimate's bound for the frame held now.
-    LevelWinner measureLevel(const FastJob& job, const LevelCandidates& level, double bound);
+    RungWinner measureRung(const FastJob& job, const RungCandidates& level, double bound);
     // The winner's phase: settled by its estimate where the bound allows, else from its exact sums.
-    std::int32_t winnerPhase(const FastJob& job, const LevelWinner& winner, double bound);
+    std::int32_t winnerPhase(const FastJob& job, const RungWinner& winner, double bound);
 
     // The exact correlation sums with one candidate, computed through a row of its own.
-    void exactSums(const FastJob& job, double step, double& re, double& im) const;
+    void exactSums(const FastJob& job, double increment, double& re, double& im) const;
 
     const KernelSet* kernels_ = nullptr;
     std::int32_t frameLength_ = 0;
@@ -62,7 +62,7 @@ private:
     // The samples as the correlation estimate reads them.
     std::vector<double> segmented_;
     double absoluteSum_ = 0;
-    // Rows computed for one level only.
+    // Rows computed for one rung only.
     std::vector<double> spareRows_;
 };
 

@@ -7,8 +7,8 @@
 
 namespace quillwave {
 
-// A level of the fine search measures at most nine candidates.
-inline constexpr int kMaxLevelCandidates = kLevelWidth;
+// A rung of the fine search measures at most nine candidates.
+inline constexpr int kMaxRungCandidates = kRungCandidates;
 // Vector loops run over whole vectors of the widest width; buffers they write are padded
 // to this many elements so the last vector stays inside.
 inline constexpr std::int32_t kLanePadding = 8;
@@ -43,14 +43,14 @@ struct KernelSet {
     // The trig primitive over arrays (sinCos and sine of analysis/trig.h).
     void (*sinCos)(const double* angles, std::int32_t count, double* sines, double* cosines);
     void (*sine)(const double* angles, std::int32_t count, double* sines);
-    // The angles angle, angle + step, ... carried by addition as the reference carries them
+    // The angles angle, angle + increment, ... carried by addition as the reference carries them
     // (the same bits), `count` of them; returns the next one.
-    double (*runningAngles)(double angle, double step, std::int32_t count, double* out);
+    double (*runningAngles)(double angle, double increment, std::int32_t count, double* out);
 
-    // For each of `count` (at most nine) angle steps, the row of (cos, sin) pairs of the angles
-    // 0, step, step + step, ... (carried by addition), `length` of them; rows hold
+    // For each of `count` (at most nine) angle increments, the row of (cos, sin) pairs of the angles
+    // 0, increment, increment + increment, ... (carried by addition), `length` of them; rows hold
     // candidateRowDoubles(length) doubles.
-    void (*candidateRows)(const double* steps, int count, std::int32_t length, double* const* rows);
+    void (*candidateRows)(const double* increments, int count, std::int32_t length, double* const* rows);
 
     // The correlation sums of `samples` with each of `count` (at most nine) rows: re with the
     // cosines, im with the sines, summed sample by sample from the first.
@@ -58,18 +58,18 @@ struct KernelSet {
                           double* im);
 
     // samples[i] -= trunc(sine(angle_i) x amplitude) (+= when `add`), wrapping, for the angles
-    // angle, angle + step, ... carried by addition. With `estimate`, sines are estimated
+    // angle, angle + increment, ... carried by addition. With `estimate`, sines are estimated
     // where synthesisSineBound settles the integer; returns the vectors the primitive decided.
-    std::int32_t (*synthesize)(std::int32_t* samples, std::int32_t length, double amplitude, double step, double angle,
-                               bool add, bool estimate);
+    std::int32_t (*synthesize)(std::int32_t* samples, std::int32_t length, double amplitude, double increment,
+                               double angle, bool add, bool estimate);
 
     // Lanes are independent voices: for each sample n, the sum over slots (in order) of
-    // sine(angle) x amplitude, then the running sum of its absolute value. amplitudes, steps
+    // sine(angle) x amplitude, then the running sum of its absolute value. amplitudes, increments
     // and angles are [slot][lane] with `lanes` lanes; angles are advanced in place.
-    void (*levelSums)(const double* amplitudes, const double* steps, double* angles, int slotCount,
+    void (*levelSums)(const double* amplitudes, const double* increments, double* angles, int slotCount,
                       std::int32_t sampleCount, double* sums);
     // The same sums estimated (angles left as they are); see levelEstimateBound.
-    void (*levelEstimate)(const double* amplitudes, const double* steps, const double* angles, int slotCount,
+    void (*levelEstimate)(const double* amplitudes, const double* increments, const double* angles, int slotCount,
                           std::int32_t sampleCount, double* sums);
     int levelLanes;
 
@@ -80,9 +80,9 @@ struct KernelSet {
     // A frame's `length` samples laid out for estimateCorrelations, into padToLanes(length)
     // doubles: each lane takes a stretch of the frame.
     void (*segmentSamples)(const double* samples, std::int32_t length, double* segmented);
-    // Estimates of what candidateRows and correlateRows would give for these steps, without
+    // Estimates of what candidateRows and correlateRows would give for these increments, without
     // the rows, from the segmented samples; see correlationEstimateBound.
-    void (*estimateCorrelations)(const double* steps, int count, const double* segmented, std::int32_t length,
+    void (*estimateCorrelations)(const double* increments, int count, const double* segmented, std::int32_t length,
                                  double* re, double* im);
 };
 

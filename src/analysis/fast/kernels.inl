@@ -14,7 +14,7 @@
 
 using V = Lanes::V;
 constexpr int kLanes = Lanes::kCount;
-// Angles are generated into blocks this long, small enough to stay in the first-level cache.
+// Angles are generated into blocks this long, small enough to stay in the L1 data cache.
 constexpr std::int32_t kBlock = 256;
 static_assert(kBlock % 8 == 0 && 8 % kLanes == 0);
 
@@ -66,19 +66,20 @@ void sineArray(const double* angles, std::int32_t count, double* sines)
 // that their latencies overlap, then the sine and cosine go along the row a vector at a time.
 // Named variables rather than an array, and a function of its own, so that the running
 // angles stay in registers (spilled around the trig calls, they went through memory on
-// every step).
+// every addition).
 template <int K>
-__attribute__((noinline)) void fillAngles(double* angle, const double* step, double (*block)[kBlock], std::int32_t n)
+__attribute__((noinline)) void fillAngles(double* angle, const double* increment, double (*block)[kBlock],
+                                          std::int32_t n)
 {
     static_assert(K >= 1 && K <= 4);
     double a0 = angle[0];
     double a1 = K > 1 ? angle[1] : 0.0;
     double a2 = K > 2 ? angle[2] : 0.0;
     double a3 = K > 3 ? angle[3] : 0.0;
-    const double s0 = step[0];
-    const double s1 = K > 1 ? step[1] : 0.0;
-    const double s2 = K > 2 ? step[2] : 0.0;
-    const double s3 = K > 3 ? step[3] : 0.0;
+    const double s0 = increment[0];
+    const double s1 = K > 1 ? increment[1] : 0.0;
+    const double s2 = K > 2 ? increment[2] : 0.0;
+    const double s3 = K > 3 ? increment[3] : 0.0;
     for (std::int32_t i = 0; i < n; ++i) {
         block[0][i] = a0;
         a0 = a0 + s0;
@@ -105,20 +106,20 @@ __attribute__((noinline)) void fillAngles(double* angle, const double* step, dou
 }
 
 template <int K>
-void candidateRowsFixed(const double* steps, std::int32_t length, double* const* rows)
+void candidateRowsFixed(const double* increments, std::int32_t length, double* const* rows)
 {
     double angle[K];
-    double step[K];
+    double increment[K];
     double block[K][kBlock];
     for (int k = 0; k < K; ++k) {
         angle[k] = 0.0;
-        step[k] = steps[k];
+        increment[k] = increments[k];
     }
     for (std::int32_t first = 0; first < length; first += kBlock) {
         // Whole vectors: past `length` the extra angles only fill the row's padding.
         const std::int32_t rest = length - first;
         const std::int32_t n = rest < kBlock ? (rest + 7) / 8 * 8 : kBlock;
-        fillAngles<K>(angle, step, block, n);
+        fillAngles<K>(angle, increment, block, n);
         for (int k = 0; k < K; ++k) {
             double* out = rows[k] + 2 * first;
             for (std::int32_t i = 0; i < n; i += kLanes) {
@@ -131,17 +132,17 @@ void candidateRowsFixed(const double* steps, std::int32_t length, double* const*
     }
 }
 
-void candidateRows(const double* steps, int count, std::int32_t length, double* const* rows)
+void candidateRows(const double* increments, int count, std::int32_t length, double* const* rows)
 {
     // Up to four chains at a time keep the adds busy; more only add registers.
     while (count > 0) {
         switch (count) {
-        case 1: candidateRowsFixed<1>(steps, length, rows); return;
-        case 2: candidateRowsFixed<2>(steps, length, rows); return;
-        case 3: candidateRowsFixed<3>(steps, length, rows); return;
-        default: candidateRowsFixed<4>(steps, length, rows); break;
+        case 1: candidateRowsFixed<1>(increments, length, rows); return;
+        case 2: candidateRowsFixed<2>(increments, length, rows); return;
+        case 3: candidateRowsFixed<3>(increments, length, rows); return;
+        default: candidateRowsFixed<4>(increments, length, rows); break;
         }
-        steps += 4;
+        increments += 4;
         rows += 4;
         count -= 4;
     }
@@ -217,16 +218,16 @@ void correlateRows(const double* const* rows, int count, const double* samples, 
     }
 }
 
-// The running angles angle, angle + step, ... carried by addition, each sum rounded: `count`
+// The running angles angle, angle + increment, ... carried by addition, each sum rounded: `count`
 // of them into out, the one after them returned. The same bits as the chain of additions,
 // without its latency. While an angle stays within one binade [2^e, 2^(e+1)), its
 // representable neighbours are the multiples of u = 2^(e-52), and it is one of them itself;
-// so adding step and rounding to nearest adds the same multiple of u every time: step rounded
-// to a multiple of u, w_u. A run of such steps gives angle + k w_u, every one exact (a
-// multiple of u below 2^(e+1)). Only the step that leaves the binade, a step from zero, and a
-// step exactly halfway between two multiples (where the tie would go by the angle's last
+// so adding the increment and rounding to nearest adds the same multiple of u every time: the increment rounded
+// to a multiple of u, w_u. A run of such additions gives angle + k w_u, every one exact (a
+// multiple of u below 2^(e+1)). Only the addition that leaves the binade, one from zero, and an
+// increment exactly halfway between two multiples (where the tie would go by the angle's last
 // bit) are added one at a time as the chain adds them.
-double runningAngles(double angle, double step, std::int32_t count, double* out)
+double runningAngles(double angle, double increment, std::int32_t count, double* out)
 {
     std::int32_t n = 0;
     while (n < count) {
@@ -234,24 +235,24 @@ double runningAngles(double angle, double step, std::int32_t count, double* out)
         __builtin_frexp(angle, &exponent); // angle in [2^(exponent-1), 2^exponent)
         const double ceiling = __builtin_ldexp(1.0, exponent);
         const double unit = __builtin_ldexp(1.0, exponent - 53);
-        const double units = step / unit; // exact: a power of two
+        const double units = increment / unit; // exact: a power of two
         const double whole = __builtin_floor(units);
-        if (!(angle > 0) || !(step > 0) || units - whole == 0.5 || !(units < 0x1p52)) {
+        if (!(angle > 0) || !(increment > 0) || units - whole == 0.5 || !(units < 0x1p52)) {
             out[n++] = angle;
-            angle = angle + step;
+            angle = angle + increment;
             continue;
         }
-        const double stepUnits = __builtin_nearbyint(units) * unit;
-        // The step from x is w_u while x + step stays below the ceiling: ceiling - x is exact.
-        const auto inBinade = [&](double k) { return ceiling - (angle + k * stepUnits) > step; };
+        const double incrementUnits = __builtin_nearbyint(units) * unit;
+        // The addition to x adds w_u while x + increment stays below the ceiling: ceiling - x is exact.
+        const auto inBinade = [&](double k) { return ceiling - (angle + k * incrementUnits) > increment; };
         const std::int32_t left = count - n;
-        double runs = stepUnits > 0 ? __builtin_floor((ceiling - angle - step) / stepUnits) + 1 : left;
+        double runs = incrementUnits > 0 ? __builtin_floor((ceiling - angle - increment) / incrementUnits) + 1 : left;
         runs = runs < 0 ? 0 : (runs > left ? left : runs);
         while (runs > 0 && !inBinade(runs - 1))
             runs -= 1;
         while (runs < left && inBinade(runs))
             runs += 1;
-        // Angles k = 0 .. runs: each of the first `runs` steps stays in the binade.
+        // Angles k = 0 .. runs: each of the first `runs` additions stays in the binade.
         const auto k = static_cast<std::int32_t>(runs);
         const std::int32_t written = k + 1 < left ? k + 1 : left;
         std::int32_t i = 0;
@@ -262,19 +263,20 @@ double runningAngles(double angle, double step, std::int32_t count, double* out)
             V offsets = Lanes::load(first);
             const V lanes = Lanes::broadcast(kLanes);
             const V base = Lanes::broadcast(angle);
-            const V stepVector = Lanes::broadcast(stepUnits);
+            const V incrementVector = Lanes::broadcast(incrementUnits);
             for (; i + kLanes <= written; i += kLanes) {
-                Lanes::store(out + n + i, Lanes::add(base, Lanes::mul(offsets, stepVector)));
+                Lanes::store(out + n + i, Lanes::add(base, Lanes::mul(offsets, incrementVector)));
                 offsets = Lanes::add(offsets, lanes);
             }
         }
         for (; i < written; ++i)
-            out[n + i] = angle + i * stepUnits;
+            out[n + i] = angle + i * incrementUnits;
         n += written;
         if (written == k + 1)
-            angle = (angle + runs * stepUnits) + step; // the step out of the binade, as the chain adds it
+            angle =
+                (angle + runs * incrementUnits) + increment; // the addition out of the binade, as the chain makes it
         else
-            angle = angle + written * stepUnits; // still within the run
+            angle = angle + written * incrementUnits; // still within the run
     }
     return angle;
 }
@@ -286,24 +288,24 @@ double runningAngles(double angle, double step, std::int32_t count, double* out)
 // where every sine within synthesisSineBound of the estimate gives the same integer, that is
 // the reference's integer too (the product and the cut are monotonic), and elsewhere the
 // primitive decides. Returns the vectors the primitive decided.
-std::int32_t synthesize(std::int32_t* samples, std::int32_t length, double amplitude, double step, double angle,
+std::int32_t synthesize(std::int32_t* samples, std::int32_t length, double amplitude, double increment, double angle,
                         bool add, bool estimate)
 {
     double block[kBlock];
     double values[kBlock];
     const V a = Lanes::broadcast(amplitude);
-    const double delta = kLanes * step; // the rotation from one vector to the next
+    const double delta = kLanes * increment; // the rotation from one vector to the next
     V rotateSin;
     V rotateCos;
     Lanes::sinCosEstimate(Lanes::broadcast(delta), rotateSin, rotateCos);
-    const V bound =
-        Lanes::broadcast(synthesisSineBound(angle + (length + kLanes) * step * 1.01 + 1, step, kBlock, kLanes));
+    const V bound = Lanes::broadcast(
+        synthesisSineBound(angle + (length + kLanes) * increment * 1.01 + 1, increment, kBlock, kLanes));
     std::int32_t exact = 0;
     for (std::int32_t first = 0; first < length; first += kBlock) {
         const std::int32_t rest = length - first;
         const std::int32_t n = rest < kBlock ? rest : kBlock;
         const std::int32_t padded = (n + kLanes - 1) / kLanes * kLanes;
-        angle = runningAngles(angle, step, padded, block);
+        angle = runningAngles(angle, increment, padded, block);
         if (estimate) {
             const V anchor = Lanes::load(block);
             V sn;
@@ -357,8 +359,8 @@ std::int32_t synthesize(std::int32_t* samples, std::int32_t length, double ampli
     return exact;
 }
 
-void levelSums(const double* amplitudes, const double* steps, double* angles, int slotCount, std::int32_t sampleCount,
-               double* sums)
+void levelSums(const double* amplitudes, const double* increments, double* angles, int slotCount,
+               std::int32_t sampleCount, double* sums)
 {
     V sum = Lanes::broadcast(0.0);
     for (std::int32_t n = 0; n < sampleCount; ++n) {
@@ -366,7 +368,7 @@ void levelSums(const double* amplitudes, const double* steps, double* angles, in
         for (int s = 0; s < slotCount; ++s) {
             const V angle = Lanes::load(angles + s * kLanes);
             voice = Lanes::add(Lanes::mul(Lanes::sine(angle), Lanes::load(amplitudes + s * kLanes)), voice);
-            Lanes::store(angles + s * kLanes, Lanes::add(angle, Lanes::load(steps + s * kLanes)));
+            Lanes::store(angles + s * kLanes, Lanes::add(angle, Lanes::load(increments + s * kLanes)));
         }
         sum = Lanes::add(sum, Lanes::abs(voice));
     }
@@ -444,13 +446,13 @@ void coarseSums(const CoarseSumsInput& input, const std::int16_t* const* frames,
 // One slot of the level estimate: its rotation, the exact running angle and the drift
 // between the two.
 struct SlotRotation {
-    V amplitude, step, wc, ws, negativeWs, angle, drift, sn, cs;
+    V amplitude, increment, wc, ws, negativeWs, angle, drift, sn, cs;
 
-    void begin(const double* amplitudes, const double* steps, const double* rotateCos, const double* rotateSin,
+    void begin(const double* amplitudes, const double* increments, const double* rotateCos, const double* rotateSin,
                const double* theta)
     {
         amplitude = Lanes::load(amplitudes);
-        step = Lanes::load(steps);
+        increment = Lanes::load(increments);
         wc = Lanes::load(rotateCos);
         ws = Lanes::load(rotateSin);
         negativeWs = Lanes::sub(Lanes::broadcast(0.0), ws);
@@ -464,10 +466,11 @@ struct SlotRotation {
         // Fused where the width has it: the bound allows for the roundings it leaves out.
         const V sine = Lanes::mulAdd(cs, drift, sn);
         const V sum = Lanes::mulAdd(sine, amplitude, voice);
-        // angle + step = next + error exactly (two-sum); the rotation moves by step.
-        const V next = Lanes::add(angle, step);
-        const V stepPart = Lanes::sub(next, angle);
-        const V error = Lanes::add(Lanes::sub(angle, Lanes::sub(next, stepPart)), Lanes::sub(step, stepPart));
+        // angle + increment = next + error exactly (two-sum); the rotation moves by increment.
+        const V next = Lanes::add(angle, increment);
+        const V incrementPart = Lanes::sub(next, angle);
+        const V error =
+            Lanes::add(Lanes::sub(angle, Lanes::sub(next, incrementPart)), Lanes::sub(increment, incrementPart));
         angle = next;
         drift = Lanes::sub(drift, error);
         const V c = Lanes::mulAdd(cs, wc, Lanes::mul(sn, negativeWs));
@@ -482,7 +485,7 @@ struct SlotRotation {
 // (taken afresh every kLevelReseed samples), corrected to first order for the rounding the
 // running angle has collected since (tracked exactly). The running angles themselves are the
 // exact sequence. levelEstimateBound says how far the result can be from levelSums'.
-void levelEstimate(const double* amplitudes, const double* steps, const double* angles, int slotCount,
+void levelEstimate(const double* amplitudes, const double* increments, const double* angles, int slotCount,
                    std::int32_t sampleCount, double* sums)
 {
     double theta[kSlotsPerVoice * kLanes];
@@ -493,7 +496,7 @@ void levelEstimate(const double* amplitudes, const double* steps, const double* 
         Lanes::store(theta + s * kLanes, Lanes::load(angles + s * kLanes));
         V ws;
         V wc;
-        Lanes::sinCosEstimate(Lanes::load(steps + s * kLanes), ws, wc);
+        Lanes::sinCosEstimate(Lanes::load(increments + s * kLanes), ws, wc);
         Lanes::store(rotateCos + s * kLanes, wc);
         Lanes::store(rotateSin + s * kLanes, ws);
     }
@@ -507,11 +510,11 @@ void levelEstimate(const double* amplitudes, const double* steps, const double* 
         for (int s = 0; s < slotCount; s += 2) {
             const int at = s * kLanes;
             SlotRotation a;
-            a.begin(amplitudes + at, steps + at, rotateCos + at, rotateSin + at, theta + at);
+            a.begin(amplitudes + at, increments + at, rotateCos + at, rotateSin + at, theta + at);
             if (s + 1 < slotCount) {
                 SlotRotation b;
-                b.begin(amplitudes + at + kLanes, steps + at + kLanes, rotateCos + at + kLanes, rotateSin + at + kLanes,
-                        theta + at + kLanes);
+                b.begin(amplitudes + at + kLanes, increments + at + kLanes, rotateCos + at + kLanes,
+                        rotateSin + at + kLanes, theta + at + kLanes);
                 for (std::int32_t i = 0; i < n; ++i)
                     Lanes::store(voice + i * kLanes, b.addTo(a.addTo(Lanes::load(voice + i * kLanes))));
                 Lanes::store(theta + at + kLanes, b.angle);
@@ -581,7 +584,7 @@ void resonate(const V* coefficients, const double* segmented, std::int32_t span,
 
 // Candidates run side by side: two states and a coefficient each, and the sample, in registers.
 constexpr int kResonatorGroup =
-    (Lanes::kRegisters - 1) / 3 < kMaxLevelCandidates ? (Lanes::kRegisters - 1) / 3 : kMaxLevelCandidates;
+    (Lanes::kRegisters - 1) / 3 < kMaxRungCandidates ? (Lanes::kRegisters - 1) / 3 : kMaxRungCandidates;
 
 template <int K>
 void resonateUpTo(int count, const V* coefficients, const double* segmented, std::int32_t span, V* last, V* beforeLast)
@@ -604,27 +607,27 @@ double laneTotal(V v)
 }
 
 // Estimates of the correlation sums correlateRows would give for the rows of `count` (at
-// most nine) angle steps, without the rows, from the frame as segmentSamples lays it out.
+// most nine) angle increments, without the rows, from the frame as segmentSamples lays it out.
 // Each lane runs a resonator (Goertzel's recurrence) over its stretch of the frame with the
-// coefficient 2 cos(step); its last two states s1, s2 give the stretch's sum of x(n) e^(i
-// (A - step (L - n))), L its last sample and A that sample's angle, as (s1 - cos(step) s2 -
-// i sin(step) s2) turned by e^(i A). The stretches' sums then add up to the frame's.
+// coefficient 2 cos(increment); its last two states s1, s2 give the stretch's sum of x(n) e^(i
+// (A - w (L - n))), w the increment, L its last sample and A that sample's angle, as (s1 -
+// cos(w) s2 - i sin(w) s2) turned by e^(i A). The stretches' sums then add up to the frame's.
 // correlationEstimateBound says how far the sums can be off and why.
-void estimateCorrelations(const double* steps, int count, const double* segmented, std::int32_t length, double* re,
+void estimateCorrelations(const double* increments, int count, const double* segmented, std::int32_t length, double* re,
                           double* im)
 {
     const std::int32_t span = segmentSpan(length);
-    double stepSines[kMaxLevelCandidates + kLanes];
-    double stepCosines[kMaxLevelCandidates + kLanes];
+    double incrementSines[kMaxRungCandidates + kLanes];
+    double incrementCosines[kMaxRungCandidates + kLanes];
     for (int c = 0; c < count; c += kLanes) {
         double lanes[kLanes] = {};
         for (int l = 0; l < kLanes && c + l < count; ++l)
-            lanes[l] = steps[c + l];
+            lanes[l] = increments[c + l];
         V sn;
         V cs;
         Lanes::sinCosEstimate(Lanes::load(lanes), sn, cs);
-        Lanes::store(stepSines + c, sn);
-        Lanes::store(stepCosines + c, cs);
+        Lanes::store(incrementSines + c, sn);
+        Lanes::store(incrementCosines + c, cs);
     }
     double lastIndex[kLanes];
     for (int p = 0; p < kLanes; ++p)
@@ -637,15 +640,15 @@ void estimateCorrelations(const double* steps, int count, const double* segmente
         V last[kResonatorGroup];
         V beforeLast[kResonatorGroup];
         for (int k = 0; k < part; ++k)
-            coefficients[k] = Lanes::broadcast(stepCosines[first + k] + stepCosines[first + k]);
+            coefficients[k] = Lanes::broadcast(incrementCosines[first + k] + incrementCosines[first + k]);
         resonateUpTo<kResonatorGroup>(part, coefficients, segmented, span, last, beforeLast);
         for (int k = 0; k < part; ++k) {
             const int c = first + k;
             V angleSines;
             V angleCosines;
-            Lanes::sinCosEstimate(Lanes::mul(lastIndices, Lanes::broadcast(steps[c])), angleSines, angleCosines);
-            const V yr = Lanes::sub(last[k], Lanes::mul(Lanes::broadcast(stepCosines[c]), beforeLast[k]));
-            const V yi = Lanes::mul(Lanes::broadcast(stepSines[c]), beforeLast[k]); // minus the imaginary part
+            Lanes::sinCosEstimate(Lanes::mul(lastIndices, Lanes::broadcast(increments[c])), angleSines, angleCosines);
+            const V yr = Lanes::sub(last[k], Lanes::mul(Lanes::broadcast(incrementCosines[c]), beforeLast[k]));
+            const V yi = Lanes::mul(Lanes::broadcast(incrementSines[c]), beforeLast[k]); // minus the imaginary part
             re[c] = laneTotal(Lanes::add(Lanes::mul(angleCosines, yr), Lanes::mul(angleSines, yi)));
             im[c] = laneTotal(Lanes::sub(Lanes::mul(angleSines, yr), Lanes::mul(angleCosines, yi)));
         }

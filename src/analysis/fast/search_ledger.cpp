@@ -19,9 +19,9 @@ SearchLedger::SearchLedger(const FrameGeometry& geometry)
             }
 }
 
-bool SearchLedger::unchangedSince(int voice, std::int32_t frame, int step) const
+bool SearchLedger::unchangedSince(int voice, std::int32_t frame, int visit) const
 {
-    const int previous = step - kVoiceCount;
+    const int previous = visit - kVoiceCount;
     if (previous < 0)
         return false;
     for (int u = 0; u < kVoiceCount; ++u) {
@@ -41,12 +41,12 @@ bool SearchLedger::unchangedSince(int voice, std::int32_t frame, int step) const
     return true;
 }
 
-void SearchLedger::record(int voice, std::int32_t frame, int step, const Component* before, const Component* after)
+void SearchLedger::record(int voice, std::int32_t frame, int visit, const Component* before, const Component* after)
 {
     for (int s = 0; s < kSlotsPerVoice; ++s) {
         if (!sameSynthesis(before[s], after[s])) {
             changedAt_[static_cast<std::size_t>(voice) * static_cast<std::size_t>(frameCount_) +
-                       static_cast<std::size_t>(frame)] = step;
+                       static_cast<std::size_t>(frame)] = visit;
             return;
         }
     }

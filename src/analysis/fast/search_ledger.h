@@ -8,7 +8,7 @@
 
 namespace quillwave {
 
-// Remembers, for every voice and frame, the step (pass x 6 + voice) at which a search last
+// Remembers, for every voice and frame, the visit (pass x 6 + voice) at which a search last
 // changed what that voice synthesises there.
 //
 // A search reads only its frame of the residual: the pristine signal minus the other voices'
@@ -20,13 +20,13 @@ class SearchLedger {
 public:
     explicit SearchLedger(const FrameGeometry& geometry);
 
-    // True when the search of `voice` in `frame` at `step` would read exactly what its search
+    // True when the search of `voice` in `frame` at `visit` would read exactly what its search
     // one pass earlier read.
-    bool unchangedSince(int voice, std::int32_t frame, int step) const;
+    bool unchangedSince(int voice, std::int32_t frame, int visit) const;
 
-    // After the search of `voice` in `frame` at `step`: notes whether its chain synthesises
+    // After the search of `voice` in `frame` at `visit`: notes whether its chain synthesises
     // anything different now.
-    void record(int voice, std::int32_t frame, int step, const Component* before, const Component* after);
+    void record(int voice, std::int32_t frame, int visit, const Component* before, const Component* after);
 
     // A silent component synthesises nothing, whatever its frequency and phase.
     static bool sameSynthesis(const Component& a, const Component& b)

@@ -23,25 +23,25 @@ void measureLevels(const KernelSet& kernels, const Shortcuts& shortcuts, const L
 
     // [slot][lane]; a lane past its chain's end, or past `count`, synthesises zeros.
     double amplitudes[kSlotsPerVoice * kLanePadding];
-    double steps[kSlotsPerVoice * kLanePadding];
+    double increments[kSlotsPerVoice * kLanePadding];
     double angles[kSlotsPerVoice * kLanePadding];
     double amplitudeSum[kLanePadding] = {};
-    double largestStep[kLanePadding] = {};
+    double largestIncrement[kLanePadding] = {};
     double largestStart[kLanePadding] = {};
     for (int s = 0; s < slots; ++s) {
         for (int l = 0; l < lanes; ++l) {
             const std::size_t at = static_cast<std::size_t>(s * lanes + l);
             amplitudes[at] = 0.0;
-            steps[at] = 0.0;
+            increments[at] = 0.0;
             angles[at] = 0.0;
             if (l < count && s < chains[l].count) {
                 const Component& c = chains[l].components[s];
                 const SynthesisAngles a = levelAngles(c);
                 amplitudes[at] = c.amplitude;
-                steps[at] = a.step;
+                increments[at] = a.increment;
                 angles[at] = a.start;
                 amplitudeSum[l] += c.amplitude;
-                largestStep[l] = std::max(largestStep[l], a.step);
+                largestIncrement[l] = std::max(largestIncrement[l], a.increment);
                 largestStart[l] = std::max(largestStart[l], a.start);
             }
         }
@@ -50,11 +50,11 @@ void measureLevels(const KernelSet& kernels, const Shortcuts& shortcuts, const L
     double sums[kLanePadding];
     bool open = true;
     if (shortcuts.estimateLevels) {
-        kernels.levelEstimate(amplitudes, steps, angles, slots, kLevelSamples, sums);
+        kernels.levelEstimate(amplitudes, increments, angles, slots, kLevelSamples, sums);
         open = false;
         for (int l = 0; l < count; ++l) {
-            levels[l] = settledLevel(
-                sums[l], levelEstimateBound(amplitudeSum[l], largestStep[l], largestStart[l], slots, kLevelSamples));
+            levels[l] = settledLevel(sums[l], levelEstimateBound(amplitudeSum[l], largestIncrement[l], largestStart[l],
+                                                                 slots, kLevelSamples));
             open = open || levels[l] < 0;
         }
     }
@@ -63,7 +63,7 @@ void measureLevels(const KernelSet& kernels, const Shortcuts& shortcuts, const L
         return;
     }
     // Rare with the estimate on: a sum within the bound of a level boundary.
-    kernels.levelSums(amplitudes, steps, angles, slots, kLevelSamples, sums);
+    kernels.levelSums(amplitudes, increments, angles, slots, kLevelSamples, sums);
     for (int l = 0; l < count; ++l) {
         if (shortcuts.estimateLevels && levels[l] >= 0) {
             ++counts.estimated;
