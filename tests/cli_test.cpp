@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "output/wave_writer.h"
@@ -209,6 +210,13 @@ TEST(Cli, DecodeOnRequest)
     EXPECT_EQ(unreadable.status, 1);
     EXPECT_TRUE(unreadable.err.starts_with(d + "noise.ogg: ")) << unreadable.err;
     EXPECT_FALSE(fs::exists(dir / "noise.dat"));
+
+    // Read by the conversion's own reader, whichever road the file then takes.
+    ASSERT_EQ(::mkfifo((dir / "fifo.mp3").c_str(), 0600), 0);
+    const test::CliResult missing = test::runCliSplit("convert --decode " + d + "missing.mp3 " + d + "fifo.mp3");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              d + "missing.mp3: ファイルが見つかりません\n" + d + "fifo.mp3: ファイルをオープンできません\n");
 }
 
 } // namespace

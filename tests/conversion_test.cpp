@@ -245,6 +245,58 @@ TEST_F(ConversionTest, MoreThanSixHundredSecondsInMemoryIsTooLong)
     EXPECT_FALSE(fs::exists(dir / "long.dat"));
 }
 
+// With a decoder the input is still read once: what the plain conversion takes goes its way
+// (the decoder never called), anything else is decoded from exactly the bytes read, and the
+// road taken names the output.
+TEST_F(ConversionTest, TheDecoderGetsTheBytesReadOnceOnlyForWhatThePlainRoadRefuses)
+{
+    const std::vector<std::uint8_t> low = encodeWave(test::sineSamples(2205, 22050, {{440.0, 8000.0}}), 1, 22050);
+    test::writeFile(dir / "low.wav", low);
+    test::writeFile(dir / "take.flac", low);
+    test::writeFile(dir / "broken.ogg", {1, 2, 3});
+    std::vector<std::vector<std::uint8_t>> given;
+    request.decoder = [&](std::span<const std::uint8_t> file) -> Result<std::vector<std::uint8_t>> {
+        given.emplace_back(file.begin(), file.end());
+        if (file.size() < 44)
+            return Failure{"libsndfile cannot read it"};
+        return encodeWave(test::sineSamples(4410, 44100, {{440.0, 8000.0}}), 1, 44100);
+    };
+    struct Case {
+        const char* input;
+        ConversionEnd end;
+        const char* output; // empty: none written
+        std::vector<std::uint8_t> decoded;
+    };
+    const Case cases[] = {
+        {"tone.wav", ConversionEnd::Finished, "tone.dat", {}},
+        {"low.wav", ConversionEnd::Finished, "low.dat", low},
+        {"take.flac", ConversionEnd::Finished, "take.dat", low},
+        {"broken.ogg", ConversionEnd::Undecodable, "", {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        given.clear();
+        request.inputPath = (dir / c.input).string();
+        const ConversionOutcome outcome = converter.convert(request);
+        EXPECT_EQ(outcome.end, c.end);
+        EXPECT_EQ(outcome.inputPath, request.inputPath);
+        EXPECT_EQ(given, c.decoded.empty() ? std::vector<std::vector<std::uint8_t>>{}
+                                           : std::vector<std::vector<std::uint8_t>>{c.decoded});
+        if (*c.output != '\0') {
+            EXPECT_EQ(outcome.outputPath, (dir / c.output).string());
+        }
+    }
+    EXPECT_EQ(converter.convert(request).message, "libsndfile cannot read it");
+    EXPECT_FALSE(fs::exists(dir / "broken.dat"));
+    EXPECT_EQ(converter.pool().count(), 0);
+    // 0.1 s at 44100 Hz: six frames, one past the end, the terminator.
+    EXPECT_EQ(test::readFile(dir / "take.dat").size(), 64u * 8);
+
+    request.decoder = nullptr;
+    request.inputPath = (dir / "take.flac").string();
+    EXPECT_EQ(converter.convert(request).message, "ＷＡＶＥファイルを指定して下さい");
+}
+
 TEST_F(ConversionTest, ASecondConversionWhileOneRunsIsRefusedWithoutAMessage)
 {
     ConversionOutcome inner;

@@ -64,13 +64,21 @@ struct Decoded {
     std::vector<std::int16_t> samples;
 };
 
-// The decoded bytes as the job's own WAVE reader sees them: they must pass its checks.
-Decoded parsed(const DecodedAudio& audio)
+// The file's bytes decoded, as the conversion hands them to the decoder.
+Result<std::vector<std::uint8_t>> decodeFile(const std::filesystem::path& path)
 {
-    EXPECT_TRUE(audio.ok()) << audio.error;
-    std::vector<std::uint8_t> block = audio.wave;
+    return decodeToWave(test::readFile(path));
+}
+
+// The decoded bytes as the job's own WAVE reader sees them: they must pass its checks.
+Decoded parsed(const Result<std::vector<std::uint8_t>>& audio)
+{
+    EXPECT_TRUE(audio.ok()) << audio.message();
+    if (!audio)
+        return {};
+    std::vector<std::uint8_t> block = *audio;
     block.resize(block.size() + kReadSlack, 0);
-    const ParsedWave wave = parseWave(block.data(), static_cast<std::int64_t>(audio.wave.size()));
+    const ParsedWave wave = parseWave(block.data(), static_cast<std::int64_t>(audio->size()));
     EXPECT_EQ(wave.message, "");
     EXPECT_EQ(wave.format.channelCount, 1);
     EXPECT_EQ(wave.format.bitsPerSample, 16);
@@ -163,7 +171,7 @@ TEST(Decode, EachFormatGivesTheTargetRateLengthAndTone)
             std::cout << "[ SKIPPED  ] " << c.name << ": " << written << "\n";
             continue;
         }
-        const Decoded d = parsed(decodeToWave(path));
+        const Decoded d = parsed(decodeFile(path));
         EXPECT_EQ(d.rate, static_cast<std::uint32_t>(c.target));
         EXPECT_NEAR(static_cast<double>(d.samples.size()), kSeconds * c.target, c.lengthSlack);
         EXPECT_NEAR(toneHz(d), kToneHz, kToneHz * 0.002);
@@ -178,14 +186,14 @@ TEST(Decode, MixesToTheMeanOfTheChannels)
     // Opposite channels cancel exactly, at the target rate and through the resampler alike.
     for (const int rate : {44100, 22050}) {
         ASSERT_EQ(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate, 2, tone(rate, 0.1, 0.5, {1.0, -1.0})), "");
-        const Decoded d = parsed(decodeToWave(path));
+        const Decoded d = parsed(decodeFile(path));
         EXPECT_EQ(d.samples, std::vector<std::int16_t>(d.samples.size(), 0)) << rate;
         EXPECT_NEAR(static_cast<double>(d.samples.size()), 0.1 * decodedRate(rate), 2) << rate;
     }
     // A tone in one channel of six comes out at a sixth of its level.
     ASSERT_EQ(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 96000, 6, tone(96000, 0.25, 0.6, {1, 0, 0, 0, 0, 0})),
               "");
-    const Decoded six = parsed(decodeToWave(path));
+    const Decoded six = parsed(decodeFile(path));
     EXPECT_NEAR(peakOfMiddleHalf(six), 0.1 * 32768, 0.1 * 32768 * 0.01);
     EXPECT_NEAR(toneHz(six), kToneHz, kToneHz * 0.002);
 }
@@ -225,23 +233,23 @@ TEST(Decode, QuantisesByRoundingAndClippingWithoutDither)
     for (const IntCase& c : intCases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(writeSound(path, c.format, 44100, c.channels, c.input), "");
-        EXPECT_EQ(parsed(decodeToWave(path)).samples, c.expected);
+        EXPECT_EQ(parsed(decodeFile(path)).samples, c.expected);
     }
     // Float files may hold anything: out of range clips, NaN is silence.
     ASSERT_EQ(
         writeSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1,
                    std::vector<double>{0.5, -0.5, 1.5, -2.0, nan, inf, -inf, 1.0 / 65536, -1.0 / 65536, 3.0 / 65536}),
         "");
-    EXPECT_EQ(parsed(decodeToWave(path)).samples,
+    EXPECT_EQ(parsed(decodeFile(path)).samples,
               (std::vector<std::int16_t>{16384, -16384, 32767, -32768, 0, 32767, -32768, 1, -1, 2}));
     // Through the resampler too, where a NaN would otherwise spread over the filter's length.
     std::vector<double> signal = tone(22050, 0.1, 0.5, {1.0});
     signal[1000] = 0.0;
     ASSERT_EQ(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 1, signal), "");
-    const std::vector<std::uint8_t> withZero = decodeToWave(path).wave;
+    const std::vector<std::uint8_t> withZero = *decodeFile(path);
     signal[1000] = nan;
     ASSERT_EQ(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 1, signal), "");
-    EXPECT_EQ(decodeToWave(path).wave, withZero);
+    EXPECT_EQ(*decodeFile(path), withZero);
 }
 
 TEST(Decode, TheSameFileAlwaysGivesTheSameBytes)
@@ -249,9 +257,9 @@ TEST(Decode, TheSameFileAlwaysGivesTheSameBytes)
     TempDir dir;
     const auto path = dir / "input.ogg";
     ASSERT_EQ(writeSound(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 32000, 2, tone(32000, 0.25, 0.5, {1.0, 0.3})), "");
-    const DecodedAudio first = decodeToWave(path);
-    ASSERT_TRUE(first.ok()) << first.error;
-    EXPECT_EQ(decodeToWave(path).wave, first.wave);
+    const Result<std::vector<std::uint8_t>> first = decodeFile(path);
+    ASSERT_TRUE(first.ok()) << first.message();
+    EXPECT_EQ(*decodeFile(path), *first);
 }
 
 TEST(Decode, RefusesWhatItCannotReadWithTheReason)
@@ -262,23 +270,17 @@ TEST(Decode, RefusesWhatItCannotReadWithTheReason)
         noise[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
     test::writeFile(dir / "noise.wav", noise);
     test::writeFile(dir / "empty.flac", {});
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     // An honest header that already says more than the decoder reads: refused before decoding.
     ASSERT_EQ(writeSound(dir / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 1, std::vector<int>(1201, 0)), "");
 
     const std::pair<std::string, std::string> cases[] = {
         {"noise.wav", "libsndfile cannot read it: Format not recognised."},
         {"empty.flac", "libsndfile cannot read it: Format not recognised."},
-        {"missing.mp3", "cannot open the file: No such file or directory"},
-        {".", "not a regular file"},
-        {"fifo", "not a regular file"}, // and it does not block
         {"long.wav", "the audio is longer than 1200 seconds, too long to decode (a conversion accepts at most 600 "
                      "seconds)"},
     };
     for (const auto& [name, message] : cases) {
-        const DecodedAudio audio = decodeToWave(dir / name);
-        EXPECT_EQ(audio.error, message) << name;
-        EXPECT_TRUE(audio.wave.empty()) << name;
+        EXPECT_EQ(decodeFile(dir / name).message(), message) << name;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "output/file_names.h"
 #include "output/parameter_file.h"
 #include "support/test_support.h"
 
@@ -17,6 +18,25 @@ TEST(ParameterFile, PathDropsFourBytesAndAddsDat)
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(parameterFilePath(in), out) << in;
+}
+
+TEST(FileNames, DecodedInputsAndFilesMadeFromAParameterFile)
+{
+    const std::pair<const char*, const char*> decoded[] = {
+        {"/music/take.flac", "/music/take.dat"},  {"/music/take.wave", "/music/take.dat"},
+        {"/music/songwav", "/music/songwav.dat"}, {"/mu.sic/take", "/mu.sic/take.dat"},
+        {"/music/.hidden", "/music/.hidden.dat"},
+    };
+    for (const auto& [in, out] : decoded)
+        EXPECT_EQ(decodedParameterFilePath(in), out) << in;
+    const std::pair<const char*, const char*> beside[] = {
+        {"/music/voice.dat", "/music/voice.png"},
+        {"/music/VOICE.DAT", "/music/VOICE.png"},
+        {"/music/voice", "/music/voice.png"},
+        {"dat", "dat.png"},
+    };
+    for (const auto& [in, out] : beside)
+        EXPECT_EQ(besideParameterFile(in, ".png"), out) << in;
 }
 
 TEST(ParameterFile, WritesRecordsThenTerminatorAndTruncates)

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "draw/plot_file.h"
+#include "output/file_names.h"
 #include "platform/file_io.h"
 #include "preview/export.h"
 #include "preview/render.h"
@@ -24,13 +25,11 @@ const std::vector<ResultExportChoice>& resultExportChoices()
 
 std::string suggestedExportPath(ResultExportKind kind, const std::string& parameterFilePath)
 {
-    switch (kind) {
-    case ResultExportKind::PreviewWave: return preview::previewPath(parameterFilePath);
-    case ResultExportKind::Csv: return preview::besideParameterFile(parameterFilePath, ".csv");
-    case ResultExportKind::Json: return preview::besideParameterFile(parameterFilePath, ".json");
-    case ResultExportKind::PicturePng: return preview::besideParameterFile(parameterFilePath, ".png");
-    case ResultExportKind::PictureSvg: return preview::besideParameterFile(parameterFilePath, ".svg");
-    }
+    if (kind == ResultExportKind::PreviewWave)
+        return preview::previewPath(parameterFilePath);
+    for (const ResultExportChoice& choice : resultExportChoices())
+        if (choice.kind == kind)
+            return besideParameterFile(parameterFilePath, (QStringLiteral(".") + choice.suffix).toStdString());
     return parameterFilePath;
 }
 

@@ -1,6 +1,5 @@
 #include "cli/convert_command.h"
 
-#include <filesystem>
 #include <iostream>
 
 #include "analysis/fast/kernel_registry.h"
@@ -84,27 +83,6 @@ void ConvertCommand::checkUsage() const
         throw CLI::ValidationError("--output", "names the output of a single input only");
 }
 
-std::optional<ConversionOutcome> ConvertCommand::convertOne(Converter& converter, ConversionRequest request) const
-{
-    // --decode: a file the plain conversion takes as it is (or cannot read at all) goes its
-    // way unchanged, so its output is byte for byte the same; anything else is decoded into
-    // a WAVE in memory first, unless it is refused anyway.
-    if (!decode_ || checkPlainInput(request.inputPath) != PlainInput::Refused)
-        return converter.convert(request);
-    // Not necessarily ".wav": the extension, whatever its length, gives way to ".dat".
-    if (request.outputPath.empty())
-        request.outputPath = std::filesystem::path(request.inputPath).replace_extension(".dat").string();
-    if (std::optional<ConversionOutcome> refused = refusalBeforeWork(request))
-        return refused;
-    decode::DecodedAudio audio = decode::decodeToWave(request.inputPath);
-    if (!audio.ok()) {
-        std::cerr << request.inputPath << ": " << audio.error << std::endl;
-        return std::nullopt;
-    }
-    request.waveBytes = audio.wave;
-    return converter.convert(request);
-}
-
 std::optional<int> ConvertCommand::run()
 {
     if (!*command_)
@@ -115,6 +93,8 @@ std::optional<int> ConvertCommand::run()
         return simd.problem == SimdChoice::Problem::UnknownName ? kUsageError : kFailure;
     }
     common_.engine = engine_ == "reference" ? EngineKind::Reference : EngineKind::Fast;
+    if (decode_)
+        common_.decoder = decode::decodeToWave;
     Converter converter;
     ConsoleProgress progress(quiet_);
     ConsoleProgress::catchInterrupt();
@@ -127,10 +107,9 @@ std::optional<int> ConvertCommand::run()
         ConversionRequest request = common_;
         request.inputPath = input;
         request.observer = &progress;
-        const std::optional<ConversionOutcome> outcome = convertOne(converter, request);
-        if (outcome)
-            report(input, *outcome, quiet_, decode_);
-        allConverted = allConverted && outcome && (outcome->finished() || outcome->end == ConversionEnd::OutputExists);
+        const ConversionOutcome outcome = converter.convert(request);
+        report(input, outcome, quiet_, decode_);
+        allConverted = allConverted && (outcome.finished() || outcome.end == ConversionEnd::OutputExists);
         if (ConsoleProgress::interrupted())
             return kInterrupted;
     }

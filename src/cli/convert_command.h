@@ -20,10 +20,6 @@ public:
     std::optional<int> run();
 
 private:
-    // One input, decoded first when asked to and needed; nothing when it cannot be decoded
-    // (said on stderr).
-    std::optional<ConversionOutcome> convertOne(Converter& converter, ConversionRequest request) const;
-
     CLI::App* command_ = nullptr;
     ConversionRequest common_;
     std::string engine_ = "fast";

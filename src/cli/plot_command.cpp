@@ -7,7 +7,7 @@
 #include "cli/output_file.h"
 #include "draw/plot_file.h"
 #include "draw/plot_input.h"
-#include "preview/export.h"
+#include "output/file_names.h"
 
 namespace quillwave::cli {
 namespace {
@@ -55,7 +55,7 @@ std::optional<int> PlotCommand::run() const
         return 1;
     }
     const std::unique_ptr<QGuiApplication> gui = offscreenGui();
-    const std::string output = outputPath_.empty() ? preview::besideParameterFile(datPath_, ".png") : outputPath_;
+    const std::string output = outputPath_.empty() ? besideParameterFile(datPath_, ".png") : outputPath_;
     const QByteArray bytes = draw::plotFile(input.scene, QSize(width_, height_),
                                             draw::plotFormatFor(output).value_or(draw::PlotFormat::Png));
     if (bytes.isEmpty()) {

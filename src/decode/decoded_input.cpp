@@ -1,14 +1,10 @@
 #include "decode/decoded_input.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "decode/resampler.h"
 #include "output/wave_writer.h"
@@ -19,20 +15,37 @@ namespace {
 // Samples read per block, over all channels: memory stays flat whatever the header claims.
 constexpr sf_count_t kBlockSamples = 1 << 16;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
+// The file's bytes as libsndfile's virtual I/O reads them: a read-only file in memory.
+struct MemoryFile {
+    std::span<const std::uint8_t> bytes;
+    sf_count_t position = 0;
+
+    static sf_count_t length(void* self) { return static_cast<sf_count_t>(file(self).bytes.size()); }
+    static sf_count_t seek(sf_count_t offset, int whence, void* self)
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        MemoryFile& f = file(self);
+        const sf_count_t base = whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? f.position : length(self));
+        const sf_count_t to = base + offset;
+        if (to < 0)
+            return -1;
+        f.position = to;
+        return to;
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
+    static sf_count_t read(void* buffer, sf_count_t count, void* self)
+    {
+        MemoryFile& f = file(self);
+        const sf_count_t left = std::max<sf_count_t>(0, length(self) - f.position);
+        const sf_count_t n = std::clamp<sf_count_t>(count, 0, left);
+        if (n > 0)
+            std::memcpy(buffer, f.bytes.data() + f.position, static_cast<std::size_t>(n));
+        f.position += n;
+        return n;
+    }
+    static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
+    static sf_count_t tell(void* self) { return file(self).position; }
 
 private:
-    int fd_;
+    static MemoryFile& file(void* self) { return *static_cast<MemoryFile*>(self); }
 };
 
 struct SoundFileCloser {
@@ -62,10 +75,10 @@ std::int16_t quantised(double v)
     return static_cast<std::int16_t>(scaled);
 }
 
-std::string tooLong()
+Failure tooLong()
 {
-    return "the audio is longer than " + std::to_string(kMaxDecodedSeconds) +
-           " seconds, too long to decode (a conversion accepts at most " + std::to_string(kMaxSeconds) + " seconds)";
+    return {"the audio is longer than " + std::to_string(kMaxDecodedSeconds) +
+            " seconds, too long to decode (a conversion accepts at most " + std::to_string(kMaxSeconds) + " seconds)"};
 }
 
 // The 16-bit samples at the target rate, refusing to grow past the limit.
@@ -97,28 +110,20 @@ private:
 
 int decodedRate(int sampleRate) { return sampleRate % 11025 == 0 ? 44100 : 48000; }
 
-DecodedAudio decodeToWave(const std::string& path)
+Result<std::vector<std::uint8_t>> decodeToWave(std::span<const std::uint8_t> bytes)
 {
-    // Opened without blocking, and only a regular file is read: a FIFO or a device would hang.
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return {{}, std::string("cannot open the file: ") + std::strerror(errno)};
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return {{}, std::string("cannot open the file: ") + std::strerror(errno)};
-    if (!S_ISREG(st.st_mode))
-        return {{}, "not a regular file"};
-
+    MemoryFile memory{bytes};
+    SF_VIRTUAL_IO io{&MemoryFile::length, &MemoryFile::seek, &MemoryFile::read, &MemoryFile::write, &MemoryFile::tell};
     SF_INFO info{};
-    const SoundFile file(sf_open_fd(fd.get(), SFM_READ, &info, SF_FALSE));
+    const SoundFile file(sf_open_virtual(&io, SFM_READ, &info, &memory));
     if (!file)
-        return {{}, std::string("libsndfile cannot read it: ") + sf_strerror(nullptr)};
+        return Failure{std::string("libsndfile cannot read it: ") + sf_strerror(nullptr)};
     if (info.channels < 1 || info.samplerate < 1)
-        return {{}, "libsndfile reports no channels or no sample rate"};
+        return Failure{"libsndfile reports no channels or no sample rate"};
     // An honest header says at once what decoding would find only after a long while.
     const sf_count_t limitFrames = sf_count_t{kMaxDecodedSeconds} * info.samplerate;
     if (info.frames != SF_COUNT_MAX && info.frames > limitFrames)
-        return {{}, tooLong()};
+        return tooLong();
 
     const int rate = decodedRate(info.samplerate);
     Collector collector(rate, info.frames > 0 ? static_cast<double>(info.frames) / info.samplerate : 0.0);
@@ -146,12 +151,12 @@ DecodedAudio decodeToWave(const std::string& path)
         stopped = resampler ? !resampler->process(piece, sink) : !sink(piece);
     }
     if (!stopped && sf_error(file.get()) != SF_ERR_NO_ERROR)
-        return {{}, std::string("libsndfile stopped reading it: ") + sf_strerror(file.get())};
+        return Failure{std::string("libsndfile stopped reading it: ") + sf_strerror(file.get())};
     if (!stopped && resampler)
         stopped = !resampler->finish(sink);
     if (stopped)
-        return {{}, resampler && !resampler->error().empty() ? resampler->error() : tooLong()};
-    return {encodeWave(collector.samples(), 1, rate), {}};
+        return resampler && !resampler->error().empty() ? Failure{resampler->error()} : tooLong();
+    return encodeWave(collector.samples(), 1, rate);
 }
 
 } // namespace quillwave::decode

@@ -1,26 +1,23 @@
 #pragma once
 #include <cstdint>
-#include <string>
+#include <span>
 #include <vector>
 
 #include "analysis/frame_geometry.h"
+#include "platform/result.h"
 
 namespace quillwave::decode {
 
-struct DecodedAudio {
-    std::vector<std::uint8_t> wave; // canonical 16-bit mono PCM WAVE, 44100 or 48000 Hz
-    std::string error;              // empty on success; else a clear English reason (with libsndfile's own)
-    bool ok() const { return error.empty(); }
-};
-
-// Reads any file libsndfile reads, at any rate and channel count, and returns it as the WAVE
-// the conversion job accepts: the mean of the channels, resampled with libsoxr (very high
-// quality) to 44100 Hz when the rate is a multiple of 11025, else to 48000 Hz, then rounded
-// to 16 bits without dither so that the same file always gives the same bytes. The error
-// does not name the file: the caller puts the path in front of it. Whether the result is
-// short or long enough for a conversion is the job's call; this only refuses more than
-// kMaxDecodedSeconds, so no file can make it allocate without bound.
-DecodedAudio decodeToWave(const std::string& path);
+// Decodes the bytes of any file libsndfile reads (already read whole: the conversion reads
+// each input once), at any rate and channel count, into the WAVE file the conversion
+// accepts: canonical 16-bit mono PCM, the mean of the channels, resampled with libsoxr (very
+// high quality) to 44100 Hz when the rate is a multiple of 11025, else to 48000 Hz, then
+// rounded to 16 bits without dither so that the same file always gives the same bytes. A
+// failure is a clear English reason (with libsndfile's own) that does not name the file: the
+// caller puts the path in front of it. Whether the result is short or long enough for a
+// conversion is the job's call; this only refuses more than kMaxDecodedSeconds, so no file
+// can make it allocate without bound.
+Result<std::vector<std::uint8_t>> decodeToWave(std::span<const std::uint8_t> file);
 
 // The rate a file of `sampleRate` Hz is decoded to.
 int decodedRate(int sampleRate);

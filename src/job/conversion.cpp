@@ -8,6 +8,7 @@
 #include "analysis/frame_geometry.h"
 #include "job/job_input.h"
 #include "job/progress_clock.h"
+#include "output/file_names.h"
 #include "output/parameter_file.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -24,9 +25,11 @@ bool endsInWav(const std::string& path)
     return tail == "wav";
 }
 
-std::string outputPathOf(const ConversionRequest& request)
+std::string outputPathOf(const ConversionRequest& request, bool decoded)
 {
-    return request.outputPath.empty() ? parameterFilePath(request.inputPath) : request.outputPath;
+    if (!request.outputPath.empty())
+        return request.outputPath;
+    return decoded ? decodedParameterFilePath(request.inputPath) : parameterFilePath(request.inputPath);
 }
 
 ConversionEnd endOfInput(InputFault fault)
@@ -70,12 +73,10 @@ private:
     bool& running_;
 };
 
-} // namespace
-
-std::optional<ConversionOutcome> refusalBeforeWork(const ConversionRequest& request)
+// The refusals that need nothing read, for the output the outcome names: it is the input
+// itself, or it exists and is to be kept. True when the job ends here.
+bool refusedBeforeWork(const ConversionRequest& request, ConversionOutcome& outcome)
 {
-    ConversionOutcome outcome;
-    outcome.outputPath = outputPathOf(request);
     // Writing the output would destroy the input (or the file the bytes came from).
     struct stat existing {};
     if (platform::sameFile(request.inputPath, outcome.outputPath)) {
@@ -85,21 +86,53 @@ std::optional<ConversionOutcome> refusalBeforeWork(const ConversionRequest& requ
         outcome.end = ConversionEnd::OutputExists;
         outcome.message = messages::kOutputExists;
     } else {
-        return std::nullopt;
+        return false;
     }
-    return outcome;
+    return true;
 }
 
-PlainInput checkPlainInput(const std::string& path)
+// Reads the input once and takes its road: a WAVE that the plain conversion accepts goes on
+// as it is; with a decoder, anything else is decoded from the bytes already read. The road
+// names the output, so a request with a decoder meets the refusals that need no work only
+// now. Returns the input ready for the analysis, or nothing with `outcome` saying why not.
+std::optional<LoadedInput> prepareInput(WorkPool& pool, const ConversionRequest& request, ConversionOutcome& outcome)
 {
-    if (!endsInWav(path))
-        return PlainInput::Refused;
-    WorkPool pool;
-    const CheckedInput input = checkInput(pool, {path, std::nullopt});
+    const auto ended = [&outcome](ConversionEnd end, const CheckedInput& input) {
+        outcome.end = end;
+        outcome.message = input.message;
+        outcome.refusal = input.refusal;
+        return std::nullopt;
+    };
+    const FileBlock file = readSource(pool, {request.inputPath, request.waveBytes});
+    CheckedInput input = checkBlock(file);
     if (input.fault == InputFault::Unreadable)
-        return PlainInput::Unreadable;
-    return input.accepted() ? PlainInput::Accepted : PlainInput::Refused;
+        return ended(ConversionEnd::Unreadable, input);
+    const bool wavName = request.waveBytes || endsInWav(request.inputPath);
+    const bool decode = request.decoder && (!wavName || !input.accepted());
+    if (!decode && !input.accepted())
+        return ended(ConversionEnd::Unacceptable, input);
+    outcome.outputPath = outputPathOf(request, decode);
+    if (request.decoder && refusedBeforeWork(request, outcome))
+        return std::nullopt;
+    if (decode) {
+        const Result<std::vector<std::uint8_t>> wave =
+            request.decoder({file.block, static_cast<std::size_t>(file.fileLength)});
+        if (!wave) {
+            outcome.end = ConversionEnd::Undecodable;
+            outcome.message = wave.message();
+            return std::nullopt;
+        }
+        input = checkInput(pool, {request.inputPath, *wave});
+        if (!input.accepted())
+            return ended(endOfInput(input.fault), input);
+    }
+    LoadedInput loaded = loadSignal(pool, input);
+    if (!loaded.accepted())
+        return ended(ConversionEnd::NoMemory, loaded);
+    return loaded;
 }
+
+} // namespace
 
 Converter::Converter(const Clock& clock) : clock_(clock) {}
 
@@ -135,7 +168,8 @@ ConversionOutcome Converter::convert(const ConversionRequest& request)
 ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObserver& observer)
 {
     ConversionOutcome outcome;
-    outcome.outputPath = outputPathOf(request);
+    outcome.inputPath = request.inputPath;
+    outcome.outputPath = outputPathOf(request, false);
     const auto ended = [&outcome](ConversionEnd end, const std::string& message) {
         outcome.end = end;
         outcome.message = message;
@@ -146,18 +180,17 @@ ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObs
     ProgressClock progress(observer, clock_, settings.passCount);
     if (!progress.readFrequency())
         return ended(ConversionEnd::NoCounter, messages::kNoCounter);
-    if (!request.waveBytes && !endsInWav(request.inputPath))
+    if (!request.waveBytes && !request.decoder && !endsInWav(request.inputPath))
         return ended(ConversionEnd::NotWave, messages::kNotWave);
-    if (std::optional<ConversionOutcome> refused = refusalBeforeWork(request))
-        return *refused;
+    // Before anything is read; with a decoder the output's name waits for the input's road.
+    if (!request.decoder && refusedBeforeWork(request, outcome))
+        return outcome;
 
     try {
         const JobScope scope(observer, pool_);
-        const LoadedInput input = loadInput(pool_, {request.inputPath, request.waveBytes});
-        if (!input.accepted()) {
-            outcome.refusal = input.refusal;
-            return ended(endOfInput(input.fault), input.message);
-        }
+        const std::optional<LoadedInput> input = prepareInput(pool_, request, outcome);
+        if (!input)
+            return outcome;
         // The output is created now, before minutes of analysis, and removed again on every
         // way out but success.
         platform::ReplacementFile output(outcome.outputPath);
@@ -165,9 +198,9 @@ ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObs
             outcome.systemReason = std::generic_category().message(output.error());
             return ended(ConversionEnd::CannotCreate, messages::kCannotCreate);
         }
-        SignalBuffer signal = input.signal;
+        SignalBuffer signal = input->signal;
         const FrameGeometry geometry =
-            makeFrameGeometry(static_cast<std::int32_t>(input.format.sampleRate), settings.framesPerSecond,
+            makeFrameGeometry(static_cast<std::int32_t>(input->format.sampleRate), settings.framesPerSecond,
                               settings.staggered, signal.sampleFrames);
         outcome.frameCount = geometry.frameCount;
         if (!store_)

@@ -8,6 +8,7 @@
 #include "analysis/analysis_engine.h"
 #include "analysis/component_store.h"
 #include "analysis/frame_record.h"
+#include "job/job_input.h"
 #include "job/wave_input.h"
 #include "platform/clock.h"
 #include "platform/work_pool.h"
@@ -52,8 +53,16 @@ struct ConversionRequest {
     // A WAVE file already in memory, converted instead of reading inputPath; the bytes must
     // stay alive until convert returns.
     std::optional<std::span<const std::uint8_t>> waveBytes;
+    // With a decoder, what the plain conversion refuses for its name or content is decoded
+    // first (the file is read once either way); a file it takes goes its way unchanged.
+    // Without one, such a file is refused. The decoder lives beside this folder (decode/) and
+    // neither includes the other, so the conversion knows it only as this function, which the
+    // caller that has both at hand (the command line) passes in.
+    InputDecoder decoder;
     ConversionSettings settings;
-    std::string outputPath;          // empty: inputPath without its last four bytes, then ".dat"
+    // Empty: inputPath without its last four bytes, then ".dat"; for a decoded input, its
+    // extension replaced by ".dat".
+    std::string outputPath;
     bool keepExistingOutput = false; // an output file that exists already is kept, not replaced
     EngineKind engine = EngineKind::Fast;
     int threads = 0; // 0 = every core
@@ -74,11 +83,13 @@ enum class ConversionEnd {
     OutputExists,  // the output exists and was to be kept
     CannotCreate,  // the output file cannot be created: found before the analysis
     WriteFailed,   // writing it failed after it was created
+    Undecodable,   // the decoder could not read it: its reason
 };
 
 struct ConversionOutcome {
     ConversionEnd end = ConversionEnd::AlreadyRunning;
     std::string message;                     // the text the user is shown; empty only for AlreadyRunning
+    std::string inputPath;                   // the input as the conversion read it
     std::string outputPath;                  // the file written, or that would have been
     std::int32_t frameCount = 0;             // frame records of the output, terminator not counted
     WaveRefusal refusal = WaveRefusal::None; // for Unacceptable: which check refused it
@@ -86,16 +97,6 @@ struct ConversionOutcome {
 
     bool finished() const { return end == ConversionEnd::Finished; }
 };
-
-// The refusals that need nothing read: the output is the input itself, or exists and is to
-// be kept. convert() applies them before anything else; a caller that has work to do before
-// it can ask for a conversion (decoding) asks first.
-std::optional<ConversionOutcome> refusalBeforeWork(const ConversionRequest& request);
-
-// What the conversion would make of a file as it is, found without converting anything:
-// taken, unreadable (missing, not a regular file, ...), or refused for its name or content.
-enum class PlainInput { Accepted, Unreadable, Refused };
-PlainInput checkPlainInput(const std::string& path);
 
 // Converts WAVE input into parameter files, one job at a time. The large arrays and the
 // engine live here and are reused from job to job.

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/file_io.h"
 #include "platform/messages.h"
 
 namespace quillwave {
@@ -24,10 +23,13 @@ FileBlock copyToBlock(WorkPool& pool, std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-CheckedInput checkInput(WorkPool& pool, const InputSource& source)
+FileBlock readSource(WorkPool& pool, const InputSource& source)
 {
-    const FileBlock file =
-        source.bytes ? copyToBlock(pool, *source.bytes) : readWholeFile(pool, source.path, kReadSlack);
+    return source.bytes ? copyToBlock(pool, *source.bytes) : readWholeFile(pool, source.path, kReadSlack);
+}
+
+CheckedInput checkBlock(const FileBlock& file)
+{
     CheckedInput input;
     if (!file.message.empty()) {
         input.fault = InputFault::Unreadable;
@@ -45,10 +47,12 @@ CheckedInput checkInput(WorkPool& pool, const InputSource& source)
     return input;
 }
 
-LoadedInput loadInput(WorkPool& pool, const InputSource& source)
+CheckedInput checkInput(WorkPool& pool, const InputSource& source) { return checkBlock(readSource(pool, source)); }
+
+LoadedInput loadSignal(WorkPool& pool, const CheckedInput& checked)
 {
     LoadedInput input;
-    static_cast<CheckedInput&>(input) = checkInput(pool, source);
+    static_cast<CheckedInput&>(input) = checked;
     if (!input.accepted())
         return input;
     const std::int32_t frames = input.format.sampleFrames;
@@ -65,5 +69,7 @@ LoadedInput loadInput(WorkPool& pool, const InputSource& source)
     fillSignal(input.block, input.format, signal.residual);
     return input;
 }
+
+LoadedInput loadInput(WorkPool& pool, const InputSource& source) { return loadSignal(pool, checkInput(pool, source)); }
 
 } // namespace quillwave

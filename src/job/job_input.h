@@ -1,11 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "analysis/signal_buffer.h"
 #include "job/wave_input.h"
+#include "platform/file_io.h"
+#include "platform/result.h"
 #include "platform/work_pool.h"
 
 namespace quillwave {
@@ -16,6 +20,10 @@ struct InputSource {
     std::string path;
     std::optional<std::span<const std::uint8_t>> bytes;
 };
+
+// Turns the whole of a file that the plain conversion refuses (its bytes, already read) into
+// a WAVE file it takes, or says why it cannot.
+using InputDecoder = std::function<Result<std::vector<std::uint8_t>>(std::span<const std::uint8_t> file)>;
 
 enum class InputFault {
     None,
@@ -35,16 +43,25 @@ struct CheckedInput {
     bool accepted() const { return fault == InputFault::None; }
 };
 
-// The job's first input steps: read the file (or copy the bytes) into the pool and validate
-// them. Nothing else is allocated, so a caller can ask whether a file would be accepted.
+// The job's first input step: the file read (or the bytes copied) into one pool block, laid
+// out as readWholeFile lays it out.
+FileBlock readSource(WorkPool& pool, const InputSource& source);
+
+// The second: the block's "fmt " and "data" chunks validated.
+CheckedInput checkBlock(const FileBlock& file);
+
+// Both, so that a caller can ask whether a file would be accepted: nothing else is allocated.
 CheckedInput checkInput(WorkPool& pool, const InputSource& source);
 
 struct LoadedInput : CheckedInput {
     SignalBuffer signal; // residual filled; pristine allocated, not yet saved
 };
 
-// All of the job's input steps: checkInput, then the two signal blocks (residual first) and
-// the padded signal in residual. Every block stays in the pool for the caller to release.
+// The last: for an accepted input, the two signal blocks (residual first) and the padded
+// signal in residual. Every block stays in the pool for the caller to release.
+LoadedInput loadSignal(WorkPool& pool, const CheckedInput& input);
+
+// All of the job's input steps.
 LoadedInput loadInput(WorkPool& pool, const InputSource& source);
 
 } // namespace quillwave

@@ -16,12 +16,6 @@ std::size_t terminate(OutputRecords& records, std::int32_t frameCount, std::int3
 
 } // namespace
 
-std::string parameterFilePath(const std::string& pathText)
-{
-    const std::size_t keep = pathText.size() >= 4 ? pathText.size() - 4 : 0;
-    return pathText.substr(0, keep) + ".dat";
-}
-
 std::string writeParameterFile(OutputRecords& records, const std::string& outputPath, std::int32_t frameCount,
                                std::int32_t framesPerSecond)
 {

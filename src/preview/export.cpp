@@ -105,12 +105,4 @@ std::string exportParameters(const ParameterFile& file, ExportFormat format)
     return format == ExportFormat::Csv ? csv(file) : json(file);
 }
 
-std::string besideParameterFile(const std::string& parameterFilePath, const std::string& suffix)
-{
-    const std::size_t stem = parameterFilePath.size() >= 4 ? parameterFilePath.size() - 4 : 0;
-    std::string ending = parameterFilePath.substr(stem);
-    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
-    return (ending == ".dat" ? parameterFilePath.substr(0, stem) : parameterFilePath) + suffix;
-}
-
 } // namespace quillwave::preview

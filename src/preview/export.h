@@ -18,8 +18,4 @@ std::string tenthsAsHz(std::int32_t frequencyE1);
 // six voices. Both end with a newline.
 std::string exportParameters(const ParameterFile& file, ExportFormat format);
 
-// The name of a file made from a parameter file: "voice.dat" (or "VOICE.DAT") with ".dat"
-// replaced by `suffix`; a name without ".dat" gains the suffix.
-std::string besideParameterFile(const std::string& parameterFilePath, const std::string& suffix);
-
 } // namespace quillwave::preview

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "output/file_names.h"
 #include "output/wave_writer.h"
-#include "preview/export.h"
 #include "preview/limiter.h"
 #include "preview/oscillator.h"
 
@@ -111,7 +111,7 @@ std::vector<std::uint8_t> previewWave(const PreviewAudio& audio)
 
 std::string previewPath(const std::string& parameterFilePath)
 {
-    return besideParameterFile(parameterFilePath, ".preview.wav");
+    return quillwave::besideParameterFile(parameterFilePath, ".preview.wav");
 }
 
 } // namespace quillwave::preview
