@@ -24,7 +24,7 @@ protected:
         auto engine = std::make_unique<SteppingEngine>();
         walker = engine.get();
         job.useEngine(std::move(engine));
-        host.path = (dir / "tone.wav").string();
+        request.inputPath = (dir / "tone.wav").string();
         writeTone(dir / "tone.wav", 44100);
     }
 
@@ -61,13 +61,17 @@ protected:
     FakeClock clock;
     FakeHost host;
     ConversionJob job;
+    ConversionRequest request;
     SteppingEngine* walker = nullptr;
 };
 
 TEST_F(ConversionJobTest, ConvertsAndWritesOneRecordPerFramePlusTerminator)
 {
-    job.run();
+    const ConversionOutcome outcome = job.run(request);
     expectOneMessage("終了しました");
+    EXPECT_TRUE(outcome.finished());
+    EXPECT_EQ(outcome.inputPath, (dir / "tone.wav").string());
+    EXPECT_EQ(outcome.outputPath, (dir / "tone.dat").string());
     EXPECT_EQ(host.created, 1);
     EXPECT_EQ(host.destroyed, 1);
     EXPECT_EQ(walker->analysisUnits, 4 * 6 * 61);
@@ -79,22 +83,11 @@ TEST_F(ConversionJobTest, ConvertsAndWritesOneRecordPerFramePlusTerminator)
     EXPECT_EQ(last[15], 60);
 }
 
-TEST_F(ConversionJobTest, ReadsOptionsFromTheRadioButtons)
+TEST_F(ConversionJobTest, TheRequestsOptionsMakeTheFile)
 {
-    host.setSinglePass(true);
-    host.checks[control::kFrames60] = false;
-    host.checks[control::kFrames20] = true;
-    host.checks[control::kStaggerOn] = true;
-    EXPECT_EQ(readSettings(host).framesPerSecond, 20);
-    EXPECT_TRUE(readSettings(host).staggered);
-    host.checks[control::kFrames20] = false;
-    EXPECT_EQ(readSettings(host).framesPerSecond, 15) << "15 when none of the others is checked";
-    host.checks[control::kFrames30] = true;
-    host.checks[control::kFrames60] = true;
-    EXPECT_EQ(readSettings(host).framesPerSecond, 60) << "the last of the three wins";
-
-    host.checks[control::kFrames60] = false;
-    job.run();
+    request.settings.passCount = 1;
+    request.settings.framesPerSecond = 30;
+    job.run(request);
     expectOneMessage("終了しました");
     EXPECT_EQ(walker->analysisUnits, 6 * 31);
     const auto bytes = test::readFile(dir / "tone.dat");
@@ -105,15 +98,16 @@ TEST_F(ConversionJobTest, ReadsOptionsFromTheRadioButtons)
 TEST_F(ConversionJobTest, PathRuleTrimsAndTestsOnlyTheLastThreeBytes)
 {
     fs::rename(dir / "tone.wav", dir / "TONE.WAV");
-    host.path = (dir / "TONE.WAV").string() + "  \t";
-    job.run();
+    request.inputPath = (dir / "TONE.WAV").string() + "  \t";
+    const ConversionOutcome outcome = job.run(request);
     expectOneMessage("終了しました");
     EXPECT_TRUE(fs::exists(dir / "TONE.dat"));
+    EXPECT_EQ(outcome.inputPath, (dir / "TONE.WAV").string()) << "the input as read, trimmed once";
 
     host.messages.clear();
     fs::rename(dir / "TONE.WAV", dir / "tonewav");
-    host.path = (dir / "tonewav").string();
-    job.run();
+    request.inputPath = (dir / "tonewav").string();
+    job.run(request);
     expectOneMessage("終了しました");
     EXPECT_TRUE(fs::exists(dir / "ton.dat"));
 }
@@ -126,16 +120,16 @@ TEST_F(ConversionJobTest, EarlyRefusalsWarnAndTouchNothing)
         {"  ", "ＷＡＶＥファイルを指定して下さい"}};
     for (const auto& [path, text] : cases) {
         host.messages.clear();
-        host.path = path;
-        job.run();
+        request.inputPath = path;
+        job.run(request);
         expectOneMessage(text, MessageIcon::Warning);
         EXPECT_EQ(host.created, 0);
     }
 
     host.messages.clear();
-    host.path = (dir / "tone.wav").string();
+    request.inputPath = (dir / "tone.wav").string();
     clock.frequency = 0;
-    job.run();
+    job.run(request);
     expectOneMessage("時間の計測ができません（高分解能パフォーマンスカウンタがサポートされていません）",
                      MessageIcon::Warning);
     EXPECT_FALSE(fs::exists(dir / "tone.dat"));
@@ -144,7 +138,7 @@ TEST_F(ConversionJobTest, EarlyRefusalsWarnAndTouchNothing)
 TEST_F(ConversionJobTest, BusyRefusesSilently)
 {
     state.busy = true;
-    job.run();
+    EXPECT_EQ(job.run(request).end, ConversionEnd::AlreadyRunning);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(state.busy);
     EXPECT_EQ(host.created, 0);
@@ -152,8 +146,8 @@ TEST_F(ConversionJobTest, BusyRefusesSilently)
 
 TEST_F(ConversionJobTest, ConvertPressedDuringAJobChangesNothing)
 {
-    atCheck(3, [this](FakeHost&) { job.run(); });
-    job.run();
+    atCheck(3, [this](FakeHost&) { EXPECT_EQ(job.run(request).end, ConversionEnd::AlreadyRunning); });
+    job.run(request);
     expectOneMessage("終了しました");
 }
 
@@ -172,8 +166,8 @@ TEST_F(ConversionJobTest, InputFailuresReleaseMemoryAndShowNoIcon)
     };
     for (const auto& [name, text] : cases) {
         host.messages.clear();
-        host.path = (dir / name).string();
-        job.run();
+        request.inputPath = (dir / name).string();
+        job.run(request);
         expectOneMessage(text);
         EXPECT_EQ(host.created, 0) << name;
     }
@@ -184,13 +178,13 @@ TEST_F(ConversionJobTest, NoMemoryForTheSignal)
     for (int refused : {1, 2}) {
         host.messages.clear();
         job.pool().refuseFrom(refused);
-        job.run();
+        job.run(request);
         expectOneMessage("メモリを確保できませんでした");
         EXPECT_EQ(host.created, 0);
     }
     job.pool().refuseFrom(-1);
     host.messages.clear();
-    job.run();
+    job.run(request);
     expectOneMessage("終了しました");
 }
 
@@ -199,15 +193,15 @@ TEST_F(ConversionJobTest, NoMemoryForTheSignal)
 TEST_F(ConversionJobTest, OutputThatCannotBeCreatedFailsBeforeTheAnalysis)
 {
     fs::create_directory(dir / "tone.dat");
-    job.run();
+    job.run(request);
     expectOneMessage("ファイルを作成できませんでした");
     EXPECT_EQ(host.created, 0);
     EXPECT_EQ(walker->units, 0);
     EXPECT_TRUE(fs::is_directory(dir / "tone.dat"));
 
     host.messages.clear();
-    job.options.outputPath = (dir / "no-folder" / "tone.dat").string();
-    job.run();
+    request.outputPath = (dir / "no-folder" / "tone.dat").string();
+    job.run(request);
     expectOneMessage("ファイルを作成できませんでした");
     EXPECT_EQ(walker->units, 0);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "tone.wav, tone.dat";
@@ -222,7 +216,7 @@ TEST_F(ConversionJobTest, AbortInEitherPhaseWritesNothingAndTheNextJobRuns)
         SCOPED_TRACE(check);
         host.messages.clear();
         atCheck(check, [this](FakeHost& h) { requestAbort(state, h); });
-        job.run();
+        job.run(request);
         expectOneMessage("中止しました");
         EXPECT_EQ(test::readFile(dir / "tone.dat"), previous);
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
@@ -233,7 +227,7 @@ TEST_F(ConversionJobTest, AbortInEitherPhaseWritesNothingAndTheNextJobRuns)
     }
     host.messages.clear();
     host.onPump = nullptr;
-    job.run();
+    job.run(request);
     expectOneMessage("終了しました");
     EXPECT_EQ(test::readFile(dir / "tone.dat").size(), 3968u);
 }
@@ -242,7 +236,7 @@ TEST_F(ConversionJobTest, RunsWithoutAProgressWindow)
 {
     host.progressCreatable = false;
     atCheck(1, [](FakeHost&) {});
-    job.run();
+    job.run(request);
     expectOneMessage("終了しました");
     EXPECT_EQ(host.refreshed, 0);
     EXPECT_GT(host.pumps, 0);
@@ -252,8 +246,8 @@ TEST_F(ConversionJobTest, EmptyDataGivesOneFrame)
 {
     test::WaveSpec empty;
     test::writeFile(dir / "empty.wav", test::makeWave(empty));
-    host.path = (dir / "empty.wav").string();
-    job.run();
+    request.inputPath = (dir / "empty.wav").string();
+    job.run(request);
     expectOneMessage("終了しました");
     EXPECT_EQ(test::readFile(dir / "empty.dat").size(), 128u);
 }
@@ -275,7 +269,7 @@ public:
 TEST_F(ConversionJobTest, AnEngineFailureStillEndsWithOneMessageAndNothingHeld)
 {
     job.useEngine(std::make_unique<FailingEngine>());
-    job.run();
+    job.run(request);
     expectOneMessage("メモリを確保できませんでした");
     EXPECT_EQ(host.destroyed, 1);
     EXPECT_FALSE(fs::exists(dir / "tone.dat"));

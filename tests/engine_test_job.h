@@ -28,18 +28,13 @@ inline JobOutcome convertFile(const std::filesystem::path& wave, const std::file
     FakeHost host(state);
     FakeClock clock;
     ConversionJob job(host, state, clock);
-    job.options.engine = engine;
-    job.options.threads = 1;
-    job.options.outputPath = output.string();
-    host.path = wave.string();
-    host.setSinglePass(options.passCount == 1);
-    host.checks[control::kFrames60] = options.framesPerSecond == 60;
-    host.checks[control::kFrames30] = options.framesPerSecond == 30;
-    host.checks[control::kFrames20] = options.framesPerSecond == 20;
-    host.checks[control::kFrames15] = options.framesPerSecond == 15;
-    host.checks[control::kStaggerOn] = options.staggered;
-    host.checks[control::kStaggerOff] = !options.staggered;
-    job.run();
+    ConversionRequest request;
+    request.engine = engine;
+    request.threads = 1;
+    request.outputPath = output.string();
+    request.inputPath = wave.string();
+    request.settings = {options.passCount, options.staggered, options.framesPerSecond};
+    (void)job.run(request);
 
     JobOutcome outcome;
     for (const auto& m : host.messages)

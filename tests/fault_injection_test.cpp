@@ -206,8 +206,8 @@ class JobFaults : public ::testing::Test {
 protected:
     JobFaults() : host(state), ownedJob(std::make_unique<ConversionJob>(host, state, clock)), job(*ownedJob)
     {
-        host.path = (dir / "short.wav").string();
-        host.setSinglePass(true);
+        request.inputPath = (dir / "short.wav").string();
+        request.settings.passCount = 1;
         // No samples: one frame, so a sweep over every moment of a job stays quick.
         writeFile(dir / "short.wav", test::makeWave({}));
         writeFile(dir / "short.dat", previous);
@@ -239,7 +239,7 @@ protected:
     void expectNormalJob()
     {
         host.onPump = nullptr;
-        job.run();
+        job.run(request);
         expectEnded(kFinished);
         EXPECT_EQ(readFile(dir / "short.dat").size(), 64u * 2);
     }
@@ -252,13 +252,14 @@ protected:
     // Owned apart so a test can end the job (and its engine's threads' buffers) early.
     std::unique_ptr<ConversionJob> ownedJob;
     ConversionJob& job;
+    ConversionRequest request;
 };
 
 TEST_F(JobFaults, FullDiskEndsWithWriteErrorAndTheNextJobRuns)
 {
     {
         FileSizeLimit limit(100); // the input is already there; the output needs 128 bytes
-        job.run();
+        job.run(request);
     }
     expectEnded(kWriteError);
     EXPECT_EQ(host.destroyed, 1) << "the progress window closes before the message";
@@ -271,12 +272,12 @@ TEST_F(JobFaults, FullDiskEndsWithWriteErrorAndTheNextJobRuns)
 TEST_F(JobFaults, CancelAtEveryCheckOfBothPhases)
 {
     for (EngineKind engine : {EngineKind::Reference, EngineKind::Fast}) {
-        job.options.engine = engine;
+        request.engine = engine;
         int check = 1;
         for (; check < 200; ++check) {
             SCOPED_TRACE(testing::Message() << "engine " << static_cast<int>(engine) << ", check " << check);
             abortAtCheck(check);
-            job.run();
+            job.run(request);
             ASSERT_EQ(host.messages.size(), 1u);
             if (host.messages[0].text == kFinished)
                 break; // past the last check of the level pass
@@ -305,14 +306,14 @@ TEST_F(JobFaults, CancelTheFastEngineBetweenBatches)
     test::WaveSpec waveSpec;
     waveSpec.samples = test::sineSamples(735 * 14, 44100, {{440.0, 9000.0}, {1320.0, 4000.0}});
     writeFile(dir / "short.wav", test::makeWave(waveSpec));
-    job.options.engine = EngineKind::Fast;
-    job.options.threads = 2;
+    request.engine = EngineKind::Fast;
+    request.threads = 2;
     int check = 1;
     bool abortedInLevels = false;
     for (; check < 200; ++check) {
         SCOPED_TRACE(check);
         abortAtCheck(check);
-        job.run();
+        job.run(request);
         ASSERT_EQ(host.messages.size(), 1u);
         if (host.messages[0].text == kFinished)
             break;
@@ -325,7 +326,7 @@ TEST_F(JobFaults, CancelTheFastEngineBetweenBatches)
     RecordProperty("checks", check - 1);
     host.messages.clear();
     host.onPump = nullptr;
-    job.run();
+    job.run(request);
     expectEnded(kFinished);
     EXPECT_EQ(readFile(dir / "short.dat").size(), 64u * 16);
 #ifdef QUILLWAVE_LEAK_CHECK

@@ -99,8 +99,8 @@ protected:
     const char* run(const fs::path& input)
     {
         host.messages.clear();
-        host.path = input.string();
-        job.run();
+        request.inputPath = input.string();
+        job.run(request);
         EXPECT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(job.pool().count(), 0);
         EXPECT_FALSE(state.busy);
@@ -112,6 +112,7 @@ protected:
     FakeClock clock;
     FakeHost host;
     ConversionJob job;
+    ConversionRequest request;
     EdgeEngine* engine = nullptr;
 };
 

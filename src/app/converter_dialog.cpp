@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
-#include <cctype>
 
 #include "app/appearance.h"
 #include "app/dialog_units.h"
@@ -58,9 +58,6 @@ ConverterDialog::ConverterDialog(const Clock& clock, QWidget* parent)
     setWindowIcon(applicationIcon());
     setAcceptDrops(true);
     createControls();
-
-    std::map<int, QAbstractButton*> radios(radios_.begin(), radios_.end());
-    host_.bindControls(path_, std::move(radios));
 
     // Only the super optimisation is the user's choice: one frame length, no stagger.
     radio(control::kFrames60)->setChecked(true);
@@ -164,41 +161,40 @@ void ConverterDialog::onBrowse()
     path_->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }
 
+ConversionRequest ConverterDialog::request() const
+{
+    const auto checked = [this](int id) { return radio(id)->isChecked(); };
+    ConversionRequest request;
+    // The file system's own encoding of the name, as the files layer opens it.
+    request.inputPath = QFile::encodeName(path_->text()).toStdString();
+    ConversionSettings& s = request.settings;
+    s.passCount = checked(control::kSinglePass) ? 1 : 4;
+    s.staggered = checked(control::kStaggerOn);
+    s.framesPerSecond = 15;
+    if (checked(control::kFrames20))
+        s.framesPerSecond = 20;
+    if (checked(control::kFrames30))
+        s.framesPerSecond = 30;
+    if (checked(control::kFrames60))
+        s.framesPerSecond = 60;
+    return request;
+}
+
 void ConverterDialog::onConvert()
 {
     if (state_.busy)
         return; // pressed again while a job runs: refused
     // The job holds the UI thread; playing would only stutter.
     results_.stopPlayback();
-    const std::optional<ResultFiles> finished = runJob();
+    const ConversionOutcome outcome = job_.run(request());
     if (host_.takeQuitRequest() || endAfterJob_) {
         endAfterJob_ = false;
         reject();
         return;
     }
     // The job's message has been confirmed by now.
-    if (finished)
-        results_.open(*finished, *this);
-}
-
-std::optional<ResultFiles> ConverterDialog::runJob()
-{
-    // The path as the job reads it at its start; the box may change while it runs.
-    std::string input = host_.pathText();
-    while (!input.empty() && std::isspace(static_cast<unsigned char>(input.back())))
-        input.pop_back();
-    // The outcome as it stood when its message was confirmed.
-    bool finished = false;
-    const auto present = host_.presentMessage;
-    host_.presentMessage = [&](const std::string& text, MessageIcon icon) {
-        finished = job_.lastOutcome().finished();
-        present(text, icon);
-    };
-    job_.run();
-    host_.presentMessage = present;
-    if (!finished)
-        return std::nullopt;
-    return ResultFiles{input, job_.lastOutcome().outputPath};
+    if (outcome.finished())
+        results_.open({outcome.inputPath, outcome.outputPath}, *this);
 }
 void ConverterDialog::onExit()
 {

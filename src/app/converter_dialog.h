@@ -1,8 +1,8 @@
 #pragma once
 #include <QDialog>
 #include <map>
-#include <optional>
 
+#include "app/control_ids.h"
 #include "app/dialog_job_host.h"
 #include "app/result_windows.h"
 #include "job/conversion_job.h"
@@ -16,10 +16,10 @@ class QRadioButton;
 
 namespace quillwave::app {
 
-// The main window: the WAVE file's path, the options, and the convert and exit buttons.
-// A conversion runs inside the convert button's handler; while it runs, the exit button and
-// a close request ask it to stop, and a close request (or a quit) ends the window once the
-// job has shown its last message.
+// The main window: the WAVE file's path, the options, and the convert and exit buttons. The
+// convert button hands ConversionJob (which says how a job and its window meet) a request
+// made from the widgets; while a job runs, the exit button and a close request ask it to
+// stop, and a close request (or a quit) ends the window once the job has shown its message.
 class ConverterDialog final : public QDialog {
     Q_OBJECT
 
@@ -39,6 +39,10 @@ public:
     const JobState& state() const { return state_; }
     ResultWindows& results() { return results_; }
 
+    // What the convert button asks for: the path as typed, the options as the radio buttons
+    // stand (the last checked frame length of 1/20, 1/30 and 1/60 s wins; 1/15 s when none is).
+    ConversionRequest request() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -50,8 +54,6 @@ private:
     void onBrowse();
     void onConvert();
     void onExit();
-    // Runs one job; the files of its conversion when it finished.
-    std::optional<ResultFiles> runJob();
 
     // Declared first so it outlives the host and the job.
     JobState state_;

@@ -1,11 +1,8 @@
 #include "app/dialog_job_host.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QGridLayout>
-#include <QLineEdit>
 #include <QMessageBox>
 
 #include "platform/messages.h"
@@ -41,12 +38,6 @@ DialogJobHost::~DialogJobHost()
         delete progress_;
 }
 
-void DialogJobHost::bindControls(QLineEdit* path, std::map<int, QAbstractButton*> radios)
-{
-    path_ = path;
-    radios_ = std::move(radios);
-}
-
 ProgressDialog* DialogJobHost::progressDialog() const
 {
     return progress_ && !progress_->isGone() ? progress_.data() : nullptr;
@@ -57,18 +48,6 @@ bool DialogJobHost::takeQuitRequest()
     const bool requested = quitRequested_;
     quitRequested_ = false;
     return requested;
-}
-
-std::string DialogJobHost::pathText()
-{
-    // The file system's own encoding of the name, as the files layer opens it.
-    return path_ != nullptr ? QFile::encodeName(path_->text()).toStdString() : std::string();
-}
-
-bool DialogJobHost::isChecked(int controlId)
-{
-    const auto it = radios_.find(controlId);
-    return it != radios_.end() && it->second->isChecked();
 }
 
 void DialogJobHost::showMessage(const std::string& text, MessageIcon icon) { presentMessage(text, icon); }

@@ -20,22 +20,6 @@ MessageIcon iconOf(ConversionEnd end)
 
 } // namespace
 
-ConversionSettings readSettings(JobHost& host)
-{
-    ConversionSettings s;
-    s.passCount = host.isChecked(control::kSinglePass) ? 1 : 4;
-    s.staggered = host.isChecked(control::kStaggerOn);
-    // The last checked of the three wins; 15 when none of them is.
-    s.framesPerSecond = 15;
-    if (host.isChecked(control::kFrames20))
-        s.framesPerSecond = 20;
-    if (host.isChecked(control::kFrames30))
-        s.framesPerSecond = 30;
-    if (host.isChecked(control::kFrames60))
-        s.framesPerSecond = 60;
-    return s;
-}
-
 void DialogObserver::analysisStarting()
 {
     state_.progressWindow = host_.createProgressWindow();
@@ -69,24 +53,19 @@ ConversionJob::ConversionJob(JobHost& host, JobState& state, const Clock& clock)
     : host_(host), state_(state), converter_(clock)
 {}
 
-void ConversionJob::run()
+ConversionOutcome ConversionJob::run(ConversionRequest request)
 {
     if (state_.busy)
-        return;
+        return {};
     DialogObserver observer(state_, host_);
-    ConversionRequest request;
-    request.settings = readSettings(host_);
-    request.inputPath = trimRight(host_.pathText());
-    request.outputPath = options.outputPath;
-    request.engine = options.engine;
-    request.threads = options.threads;
+    request.inputPath = trimRight(request.inputPath);
     request.observer = &observer;
     const ConversionOutcome outcome = converter_.convert(request);
     if (outcome.end == ConversionEnd::AlreadyRunning)
-        return;
-    lastOutcome_ = outcome;
+        return outcome;
     host_.showMessage(outcome.message, iconOf(outcome.end));
     state_.busy = false;
+    return outcome;
 }
 
 } // namespace quillwave

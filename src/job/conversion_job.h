@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <string>
 
 #include "job/conversion.h"
 #include "job/job_host.h"
@@ -8,15 +7,6 @@
 #include "platform/clock.h"
 
 namespace quillwave {
-
-ConversionSettings readSettings(JobHost& host);
-
-// Not part of the window: how the engine runs and where the output goes.
-struct JobOptions {
-    EngineKind engine = EngineKind::Fast;
-    int threads = 0;        // 0 = every core
-    std::string outputPath; // empty = the input path with ".dat"
-};
 
 // A conversion seen through the window: the progress window opens as the analysis begins,
 // the shared state says busy and carries the estimate, an abort request cancels.
@@ -35,21 +25,26 @@ private:
     JobHost& host_;
 };
 
-// The convert command of the window: takes the path and the options from the window, runs
-// the conversion and reports its outcome in exactly one message (none when refused because
-// one runs).
+// The window's convert command: takes the request the main dialog builds from its widgets
+// when the button is pressed (the path as typed, the options as the radio buttons stand),
+// runs the conversion and reports its outcome in exactly one message box, which it also
+// returns. The design is deliberate and kept exactly: the job runs on the UI thread, inside
+// the button's handler, from its first step to its message box; there is no worker thread and
+// no lock. The window is served only by the conversion's progress checks, which pump its
+// events about ten times a second; Cancel, the exit button and a close request take effect
+// there, as an abort request seen at the next check, and a quit request is held until the job
+// has ended. The window and the job share only the JobState: `busy` (set as the analysis
+// begins, cleared when the message box is closed; a convert pressed meanwhile is refused
+// without a word), the abort request, whether the progress window is open, and the estimate.
 class ConversionJob {
 public:
     ConversionJob(JobHost& host, JobState& state, const Clock& clock = systemClock());
 
-    void run();
+    // The path's white space at its right end is dropped (the outcome names the input as
+    // read). While a job runs, nothing happens: the outcome is AlreadyRunning, with no message.
+    ConversionOutcome run(ConversionRequest request);
 
-    JobOptions options;
-
-    // How the last job that ran ended.
-    const ConversionOutcome& lastOutcome() const { return lastOutcome_; }
-
-    // Runs every later job on this engine instead of the one options name (tests).
+    // Runs every later job on this engine instead of the one a request names (tests).
     void useEngine(std::unique_ptr<AnalysisEngine> engine) { converter_.useEngine(std::move(engine)); }
 
     WorkPool& pool() { return converter_.pool(); }
@@ -60,7 +55,6 @@ private:
     JobHost& host_;
     JobState& state_;
     Converter converter_;
-    ConversionOutcome lastOutcome_;
 };
 
 } // namespace quillwave

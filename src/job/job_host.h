@@ -5,33 +5,15 @@
 
 namespace quillwave {
 
-// Control identifiers of the main window, as the job reads them.
-namespace control {
-inline constexpr int kPath = 1000;
-inline constexpr int kBrowse = 1001;
-inline constexpr int kConvert = 1002;
-inline constexpr int kExit = 1003;
-inline constexpr int kFrames15 = 1005;
-inline constexpr int kFrames20 = 1006;
-inline constexpr int kFrames30 = 1007;
-inline constexpr int kFrames60 = 1008;
-inline constexpr int kStaggerOn = 1009;
-inline constexpr int kStaggerOff = 1010;
-inline constexpr int kSinglePass = 1011;
-inline constexpr int kFourPasses = 1012;
-} // namespace control
-
 enum class MessageIcon { None, Warning };
 
-// The window a job works for: the GUI implements it with Qt, the command line with the
-// console, the tests with a scripted fake. Nothing of a toolkit crosses this line.
+// The window a job works for, as far as the job needs it while it runs: its one message box,
+// the progress window and the event pump. The GUI implements it with Qt, the tests with a
+// scripted fake; nothing of a toolkit crosses this line. (The command line needs none of it:
+// it runs the conversion itself, with a console observer.)
 class JobHost {
 public:
     virtual ~JobHost() = default;
-    // The text of the path box, as typed (the job trims it).
-    virtual std::string pathText() = 0;
-    // Whether the radio button with this identifier is checked.
-    virtual bool isChecked(int controlId) = 0;
     // A modal message box with the job's caption and an OK button; returns when closed.
     virtual void showMessage(const std::string& text, MessageIcon icon) = 0;
     // Opens the progress window; false when it cannot be created.

@@ -2,7 +2,8 @@
 
 namespace quillwave {
 
-// What the window and the running job share. Only the thread that runs the job touches it.
+// What the window and the running job share (see ConversionJob for why a job and its window
+// meet this way). Only the thread that runs the job touches it.
 struct JobState {
     bool busy = false;
     bool abortRequested = false;

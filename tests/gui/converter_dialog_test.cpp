@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -115,10 +116,10 @@ private slots:
             bool enabled;
         };
         const Radio radios[] = {
-            {control::kFrames15, "1/15秒", false, false},  {control::kFrames20, "1/20秒", false, false},
-            {control::kFrames30, "1/30秒", false, false},  {control::kFrames60, "1/60秒", true, true},
-            {control::kStaggerOn, "有り", false, false},   {control::kStaggerOff, "無し", true, false},
-            {control::kSinglePass, "しない", false, true}, {control::kFourPasses, "する", true, true},
+            {app::control::kFrames15, "1/15秒", false, false},  {app::control::kFrames20, "1/20秒", false, false},
+            {app::control::kFrames30, "1/30秒", false, false},  {app::control::kFrames60, "1/60秒", true, true},
+            {app::control::kStaggerOn, "有り", false, false},   {app::control::kStaggerOff, "無し", true, false},
+            {app::control::kSinglePass, "しない", false, true}, {app::control::kFourPasses, "する", true, true},
         };
         for (const Radio& r : radios) {
             QRadioButton* b = d.radio(r.id);
@@ -127,9 +128,9 @@ private slots:
             QCOMPARE(b->isChecked(), r.checked);
             QCOMPARE(b->isEnabled(), r.enabled);
         }
-        QCOMPARE(d.button(control::kBrowse)->text(), QStringLiteral("参照"));
-        QCOMPARE(d.button(control::kConvert)->text(), QStringLiteral("変換"));
-        QCOMPARE(d.button(control::kExit)->text(), QStringLiteral("終了"));
+        QCOMPARE(d.button(app::control::kBrowse)->text(), QStringLiteral("参照"));
+        QCOMPARE(d.button(app::control::kConvert)->text(), QStringLiteral("変換"));
+        QCOMPARE(d.button(app::control::kExit)->text(), QStringLiteral("終了"));
         QStringList groups;
         for (auto* box : d.findChildren<QGroupBox*>())
             groups << box->title();
@@ -140,23 +141,61 @@ private slots:
         const DialogUnits units = DialogUnits::forFont(d.font());
         QCOMPARE(d.size(), units.toPixels(279, 165));
         QCOMPARE(d.pathBox()->geometry(), units.toPixels(20, 25, 180, 22));
-        QCOMPARE(d.button(control::kConvert)->geometry(), units.toPixels(20, 115, 40, 30));
-        QCOMPARE(d.radio(control::kSinglePass)->geometry(), units.toPixels(89, 67, 30, 10));
+        QCOMPARE(d.button(app::control::kConvert)->geometry(), units.toPixels(20, 115, 40, 30));
+        QCOMPARE(d.radio(app::control::kSinglePass)->geometry(), units.toPixels(89, 67, 30, 10));
 
         // Tab cycles among the box and the three buttons only.
-        const QWidget* order[] = {d.button(control::kBrowse), d.button(control::kConvert), d.button(control::kExit),
-                                  d.pathBox()};
+        const QWidget* order[] = {d.button(app::control::kBrowse), d.button(app::control::kConvert),
+                                  d.button(app::control::kExit), d.pathBox()};
         for (const QWidget* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
 
         // A click selects within its own group only.
-        QTest::mouseClick(d.radio(control::kSinglePass), Qt::LeftButton);
-        QVERIFY(d.radio(control::kSinglePass)->isChecked());
-        QVERIFY(!d.radio(control::kFourPasses)->isChecked());
-        QVERIFY(d.radio(control::kFrames60)->isChecked());
-        QVERIFY(d.radio(control::kStaggerOff)->isChecked());
+        QTest::mouseClick(d.radio(app::control::kSinglePass), Qt::LeftButton);
+        QVERIFY(d.radio(app::control::kSinglePass)->isChecked());
+        QVERIFY(!d.radio(app::control::kFourPasses)->isChecked());
+        QVERIFY(d.radio(app::control::kFrames60)->isChecked());
+        QVERIFY(d.radio(app::control::kStaggerOff)->isChecked());
+    }
+
+    // The request is read from the widgets as they stand when convert is pressed: the path as
+    // typed, and every state of the radio buttons (the groups opened up here, as only the
+    // program could set them) gives the options the job has always read from them.
+    void theRequestIsMadeFromTheWidgets()
+    {
+        using namespace app::control;
+        Harness h;
+        ConverterDialog& d = h.dialog;
+        d.pathBox()->setText(QStringLiteral("/tmp/日本語.wav  "));
+        ConversionRequest r = d.request();
+        QCOMPARE(r.inputPath, std::string("/tmp/日本語.wav  "));
+        QCOMPARE(r.settings.passCount, 4);
+        QCOMPARE(r.settings.framesPerSecond, 60);
+        QVERIFY(!r.settings.staggered);
+
+        QTest::mouseClick(d.radio(kSinglePass), Qt::LeftButton);
+        QCOMPARE(d.request().settings.passCount, 1);
+        d.radio(kFrames15)->group()->setExclusive(false);
+        d.radio(kStaggerOn)->group()->setExclusive(false);
+        d.radio(kStaggerOn)->setChecked(true);
+        QVERIFY(d.request().settings.staggered);
+        struct Case {
+            std::vector<int> checked;
+            int framesPerSecond;
+        };
+        const Case cases[] = {{{kFrames20}, 20},
+                              {{}, 15},
+                              {{kFrames15}, 15},
+                              {{kFrames30, kFrames60}, 60},
+                              {{kFrames20, kFrames30}, 30},
+                              {{kFrames15, kFrames20, kFrames30, kFrames60}, 60}};
+        for (const Case& c : cases) {
+            for (int id : {kFrames15, kFrames20, kFrames30, kFrames60})
+                d.radio(id)->setChecked(std::find(c.checked.begin(), c.checked.end(), id) != c.checked.end());
+            QCOMPARE(d.request().settings.framesPerSecond, c.framesPerSecond);
+        }
     }
 
     void enterAndEscNeverEndTheDialog()
@@ -165,8 +204,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
         h.dialog.pathBox()->setText("missing.wav");
         for (QWidget* w :
-             {static_cast<QWidget*>(h.dialog.pathBox()), static_cast<QWidget*>(h.dialog.button(control::kExit)),
-              static_cast<QWidget*>(h.dialog.button(control::kConvert))}) {
+             {static_cast<QWidget*>(h.dialog.pathBox()), static_cast<QWidget*>(h.dialog.button(app::control::kExit)),
+              static_cast<QWidget*>(h.dialog.button(app::control::kConvert))}) {
             w->setFocus();
             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
                 QTest::keyClick(w, key);
@@ -179,7 +218,7 @@ private slots:
     {
         Harness h;
         h.dialog.pathBox()->setText("notes.txt");
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
         QCOMPARE(h.shown.size(), size_t{1});
         QCOMPARE(h.shown[0].text, std::string(messages::kNotWave));
         QCOMPARE(h.shown[0].icon, MessageIcon::Warning);
@@ -192,7 +231,7 @@ private slots:
         // The program's own engine, not the stepping one.
         h.dialog.job().useEngine(makeAnalysisEngine(EngineKind::Fast));
         h.writeTone("tone.wav");
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
         QVERIFY(h.showedOnly(messages::kFinished));
         QVERIFY(!h.shown[0].progressOpen); // closed before the message
         QCOMPARE(test::readFile(h.dir / "tone.dat").size(), size_t{64 * (7 + 1)});
@@ -205,7 +244,7 @@ private slots:
     {
         Harness h;
         h.writeTone("tone.wav");
-        QTest::mouseClick(h.dialog.radio(control::kSinglePass), Qt::LeftButton);
+        QTest::mouseClick(h.dialog.radio(app::control::kSinglePass), Qt::LeftButton);
         std::map<std::pair<int, int>, QString> seen; // (stage, unit in stage) -> text
         h.engine->atUnit = [&](const UnitPosition& at) {
             const app::ProgressDialog* p = h.dialog.host().progressDialog();
@@ -213,7 +252,7 @@ private slots:
             QVERIFY(p->isVisible());
             seen[{static_cast<int>(at.stage), at.voice * at.frameCount + at.frame}] = p->text();
         };
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
         QVERIFY(h.showedOnly(messages::kFinished));
         const auto at = [&seen](Stage stage, int unit) { return seen[{static_cast<int>(stage), unit}]; };
         QCOMPARE(at(Stage::Analysis, 0), QString()); // no check yet
@@ -241,7 +280,7 @@ private slots:
         test::writeFile(h.dir / "tone.dat", old);
         h.during([stage](const UnitPosition& at) { return inStage(at, static_cast<Stage>(stage)); },
                  [&h] { QTest::mouseClick(h.dialog.host().progressDialog()->cancelButton(), Qt::LeftButton); });
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
 
         QVERIFY(h.showedOnly(messages::kAborted));
         QCOMPARE(h.engine->units, h.queuedAt + 1); // stopped at the very next check
@@ -253,7 +292,7 @@ private slots:
         // The next job starts afresh, with a new progress window.
         h.engine->atUnit = [&h](const UnitPosition&) { QVERIFY(h.dialog.host().progressDialog() != nullptr); };
         h.shown.clear();
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
         QVERIFY(h.showedOnly(messages::kFinished));
         QCOMPARE(test::readFile(h.dir / "tone.dat").size(), size_t{64 * 8});
     }
@@ -263,13 +302,13 @@ private slots:
         Harness h;
         h.writeTone("tone.wav");
         h.during([](const UnitPosition& at) { return inStage(at, Stage::Analysis); },
-                 [&h] { h.click(control::kExit); });
-        h.click(control::kConvert);
+                 [&h] { h.click(app::control::kExit); });
+        h.click(app::control::kConvert);
         QVERIFY(h.showedOnly(messages::kAborted));
         QVERIFY(!fs::exists(h.dir / "tone.dat"));
         QVERIFY(h.dialog.isVisible());
 
-        h.click(control::kExit); // idle now: the program ends
+        h.click(app::control::kExit); // idle now: the program ends
         QVERIFY(!h.dialog.isVisible());
         QCOMPARE(h.dialog.result(), int(QDialog::Accepted));
     }
@@ -279,7 +318,7 @@ private slots:
         Harness h;
         h.writeTone("tone.wav");
         h.during([](const UnitPosition& at) { return inStage(at, Stage::Levels); }, [&h] { h.dialog.close(); });
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
         QVERIFY(h.showedOnly(messages::kAborted));
         QVERIFY(h.shown[0].dialogVisible);
         QVERIFY(!fs::exists(h.dir / "tone.dat"));
@@ -293,7 +332,7 @@ private slots:
         h.writeTone("tone.wav");
         h.during([](const UnitPosition& at) { return inStage(at, Stage::Analysis); },
                  [] { QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit)); });
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
         QVERIFY(h.showedOnly(messages::kFinished));
         QVERIFY(h.shown[0].dialogVisible);
         QVERIFY(fs::exists(h.dir / "tone.dat"));
@@ -330,7 +369,7 @@ private slots:
                 static_cast<QDialog*>(fileDialog)->reject();
             }
         });
-        h.click(control::kBrowse);
+        h.click(app::control::kBrowse);
         QCOMPARE(filters, QStringList{QStringLiteral("WAVE File （ *.wav ）(*.wav)")}); // as Qt keeps it
         QCOMPARE(shownType, QStringLiteral("WAVE File  （ *.wav ）"));                  // as the user reads it
         QCOMPARE(suffix, QStringLiteral("wav"));
@@ -415,7 +454,9 @@ private slots:
             test::writeFile(wave, {'R', 'I', 'F', 'F'});
         if (ending == "no output")
             fs::create_directory(h.dir / "tone.dat");
-        h.click(control::kConvert);
+        // Typed with blanks after it: the result window names the file as the job read it.
+        h.dialog.pathBox()->setText(h.dialog.pathBox()->text() + QStringLiteral("  "));
+        h.click(app::control::kConvert);
         QCOMPARE(h.shown.size(), size_t{1});
         QCOMPARE(h.shown[0].resultWindows, 0); // nothing before the message is confirmed
 
@@ -437,8 +478,8 @@ private slots:
         h.dialog.activateWindow();
         h.dialog.pathBox()->setFocus();
         QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
-        const QWidget* order[] = {h.dialog.button(control::kBrowse), h.dialog.button(control::kConvert),
-                                  h.dialog.button(control::kExit), h.dialog.pathBox()};
+        const QWidget* order[] = {h.dialog.button(app::control::kBrowse), h.dialog.button(app::control::kConvert),
+                                  h.dialog.button(app::control::kExit), h.dialog.pathBox()};
         for (const QWidget* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -449,16 +490,16 @@ private slots:
     {
         Harness h;
         h.writeTone("tone.wav");
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
         QPointer<app::ResultWindow> first = h.dialog.results().find((h.dir / "tone.dat").string());
         QVERIFY(first != nullptr);
 
         h.writeTone("other.wav");
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
         QCOMPARE(h.dialog.results().count(), 2); // another input: a window of its own
 
         h.writeTone("tone.wav");
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
         QVERIFY(first == nullptr);
         QCOMPARE(h.dialog.results().count(), 2);
         QVERIFY(h.dialog.results().find((h.dir / "tone.dat").string())->isVisible());
@@ -466,7 +507,7 @@ private slots:
         // A failed conversion keeps the window of the last good one.
         h.during([](const UnitPosition& at) { return inStage(at, Stage::Levels); },
                  [&h] { QTest::mouseClick(h.dialog.host().progressDialog()->cancelButton(), Qt::LeftButton); });
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
         QCOMPARE(h.dialog.results().count(), 2);
     }
 };

@@ -48,14 +48,12 @@ private:
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
 
-// A scripted window: what the job reads and everything it does, recorded.
+// A scripted window: everything the job does with it, recorded.
 class FakeHost : public JobHost {
 public:
     explicit FakeHost(JobState& state) : state(state) {}
 
     JobState& state;
-    std::string path;
-    std::map<int, bool> checks{{control::kFrames60, true}, {control::kStaggerOff, true}, {control::kFourPasses, true}};
     bool progressCreatable = true;
 
     struct Message {
@@ -71,23 +69,11 @@ public:
     std::function<void(FakeHost&)> onPump;    // runs inside every pump
     std::function<void(FakeHost&)> onMessage; // runs when a message box is shown
 
-    std::string pathText() override { return path; }
-    bool isChecked(int id) override
-    {
-        auto it = checks.find(id);
-        return it != checks.end() && it->second;
-    }
     void showMessage(const std::string& text, MessageIcon icon) override;
     bool createProgressWindow() override;
     void refreshProgressWindow() override;
     void destroyProgressWindow() override;
     void pumpMessages() override;
-
-    void setSinglePass(bool single)
-    {
-        checks[control::kSinglePass] = single;
-        checks[control::kFourPasses] = !single;
-    }
 };
 
 // A clock that advances by fixed steps at every reading.
