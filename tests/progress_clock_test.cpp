@@ -238,6 +238,14 @@ TEST(ProgressText, BothFormsTruncateTheEstimate)
     };
     for (const Case& c : cases)
         EXPECT_EQ(progressText(c.seconds, c.firstPhase), c.text) << c.seconds;
+
+    const Case english[] = {
+        {125.999999, true, "About 125+ seconds left"},
+        {9.5, false, "About 9 seconds left"},
+        {0.999999, false, "About 0 seconds left"},
+    };
+    for (const Case& c : english)
+        EXPECT_EQ(progressText(c.seconds, c.firstPhase, Language::English), c.text) << c.seconds;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "analysis/frame_geometry.h"
+#include "platform/messages.h"
 
 namespace quillwave {
 
@@ -74,7 +75,7 @@ bool ProgressClock::finishUnit(const UnitPosition& last, int units)
     return true;
 }
 
-std::string progressText(double remainingSeconds, bool firstPhase)
+std::string progressText(double remainingSeconds, bool firstPhase, Language language)
 {
     // Clamped first: a cast of a value outside the 32-bit range (or of NaN) is undefined.
     constexpr double kLow = std::numeric_limits<std::int32_t>::min();
@@ -82,7 +83,9 @@ std::string progressText(double remainingSeconds, bool firstPhase)
     std::int32_t seconds = 0;
     if (!std::isnan(remainingSeconds))
         seconds = static_cast<std::int32_t>(std::fmax(kLow, std::fmin(kHigh, remainingSeconds)));
-    return "残り時間約" + std::to_string(seconds) + (firstPhase ? "＋α" : "") + "秒";
+    return messages::filled(
+        messages::localized(messages::kRemainingTime, language),
+        {std::to_string(seconds), firstPhase ? messages::localized(messages::kMoreToCome, language) : ""});
 }
 
 } // namespace quillwave

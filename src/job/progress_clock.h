@@ -5,6 +5,7 @@
 #include "analysis/unit_progress.h"
 #include "job/conversion.h"
 #include "platform/clock.h"
+#include "platform/language.h"
 
 namespace quillwave {
 
@@ -47,7 +48,7 @@ private:
 
 // The line the progress window and the command line show: "残り時間約" N "＋α" "秒", with N the
 // remaining seconds truncated (the estimate already rounds up) and "＋α" while the level pass,
-// which the estimate does not cover yet, is still to come.
-std::string progressText(double remainingSeconds, bool firstPhase);
+// which the estimate does not cover yet, is still to come; in English "About N+ seconds left".
+std::string progressText(double remainingSeconds, bool firstPhase, Language language = Language::Japanese);
 
 } // namespace quillwave

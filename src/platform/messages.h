@@ -1,26 +1,66 @@
 #pragma once
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
-// Every text the user can be shown by a conversion, exactly as the program speaks it.
+#include "platform/language.h"
+
+// Every text below the window that the user can be shown (a conversion's messages, the command
+// line's reports), in both languages side by side: one line each, its name, its Japanese and its
+// English. Japanese is the program's own language, so the code carries and compares the
+// Japanese text (messages::kFinished is "終了しました"); where a text is shown, localized() gives
+// it in the user's language. It knows whole texts only: a line made of a message and details
+// localizes the message before the details join it.
+#define QUILLWAVE_MESSAGES(MESSAGE)                                                                         \
+    MESSAGE(kCaption, "wave -> tonelace", "wave -> tonelace")                                               \
+    MESSAGE(kNoCounter, "時間の計測ができません（高分解能パフォーマンスカウンタがサポートされていません）", \
+            "Time cannot be measured (no high-resolution performance counter)")                             \
+    MESSAGE(kNotWave, "ＷＡＶＥファイルを指定して下さい", "Please specify a WAVE file")                     \
+    MESSAGE(kNotFound, "ファイルが見つかりません", "File not found")                                        \
+    MESSAGE(kCannotOpen, "ファイルをオープンできません", "Cannot open the file")                            \
+    MESSAGE(kNoMemory, "メモリを確保できませんでした", "Could not allocate memory")                         \
+    MESSAGE(kReadError, "読込エラー", "Read error")                                                         \
+    MESSAGE(kCannotHandle, "このファイルは扱えません", "This file cannot be handled")                       \
+    MESSAGE(kBadDataLength, "データ長が正しくありません", "The data length is wrong")                       \
+    MESSAGE(kBadRate, "44100又は48000Ｈｚにして下さい", "The sample rate must be 44100 or 48000 Hz")        \
+    MESSAGE(kNot16Bit, "データが16Bitではありません", "The samples are not 16-bit")                         \
+    MESSAGE(kTooLong, "音声データが長すぎます", "The audio is too long")                                    \
+    MESSAGE(kCannotCreate, "ファイルを作成できませんでした", "Could not create the file")                   \
+    MESSAGE(kOutputIsInput, "出力先が入力ファイルと同じです", "The output is the input file itself")        \
+    MESSAGE(kOutputExists, "出力ファイルが既にあります", "The output file already exists")                  \
+    MESSAGE(kWriteError, "書込エラー", "Write error")                                                       \
+    MESSAGE(kAborted, "中止しました", "Aborted")                                                            \
+    MESSAGE(kFinished, "終了しました", "Finished")                                                          \
+    /* The progress line: %1 the seconds, %2 kMoreToCome while the level pass is still to come. */          \
+    MESSAGE(kRemainingTime, "残り時間約%1%2秒", "About %1%2 seconds left")                                  \
+    MESSAGE(kMoreToCome, "＋α", "+")
+
 namespace quillwave::messages {
 
-inline constexpr const char* kCaption = "wave -> tonelace";
-inline constexpr const char* kNoCounter =
-    "時間の計測ができません（高分解能パフォーマンスカウンタがサポートされていません）";
-inline constexpr const char* kNotWave = "ＷＡＶＥファイルを指定して下さい";
-inline constexpr const char* kNotFound = "ファイルが見つかりません";
-inline constexpr const char* kCannotOpen = "ファイルをオープンできません";
-inline constexpr const char* kNoMemory = "メモリを確保できませんでした";
-inline constexpr const char* kReadError = "読込エラー";
-inline constexpr const char* kCannotHandle = "このファイルは扱えません";
-inline constexpr const char* kBadDataLength = "データ長が正しくありません";
-inline constexpr const char* kBadRate = "44100又は48000Ｈｚにして下さい";
-inline constexpr const char* kNot16Bit = "データが16Bitではありません";
-inline constexpr const char* kTooLong = "音声データが長すぎます";
-inline constexpr const char* kCannotCreate = "ファイルを作成できませんでした";
-inline constexpr const char* kOutputIsInput = "出力先が入力ファイルと同じです";
-inline constexpr const char* kOutputExists = "出力ファイルが既にあります";
-inline constexpr const char* kWriteError = "書込エラー";
-inline constexpr const char* kAborted = "中止しました";
-inline constexpr const char* kFinished = "終了しました";
+#define QUILLWAVE_JAPANESE_TEXT(name, japanese, english) inline constexpr const char* name = japanese;
+QUILLWAVE_MESSAGES(QUILLWAVE_JAPANESE_TEXT)
+#undef QUILLWAVE_JAPANESE_TEXT
+
+struct Message {
+    const char* japanese;
+    const char* english;
+};
+
+// Every message of the table, in its order.
+#define QUILLWAVE_MESSAGE_ENTRY(name, japanese, english) Message{japanese, english},
+inline constexpr Message kAll[] = {QUILLWAVE_MESSAGES(QUILLWAVE_MESSAGE_ENTRY)};
+#undef QUILLWAVE_MESSAGE_ENTRY
+
+// The text in `language`: the English of a Japanese text of the table. A text that is not one
+// of the table (a text that is English anyway, a file name) comes back as it is.
+std::string localized(std::string_view text, Language language);
+
+// The text in the language of the user's environment (userLanguage): what the command line
+// prints. The window speaks the language it has loaded (app::windowLanguage) instead.
+std::string inUserLanguage(std::string_view text);
+
+// `pattern` with %1, %2, ... replaced by the values, as QString::arg does; localize the pattern
+// first (its values are what the pattern's language puts there).
+std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values);
 
 } // namespace quillwave::messages
