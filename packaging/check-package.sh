@@ -26,6 +26,7 @@ expected=(
   usr/share/icons/hicolor/32x32/apps/quillwave.png
   usr/share/icons/hicolor/48x48/apps/quillwave.png
   usr/share/icons/hicolor/scalable/apps/quillwave.svg
+  usr/share/quillwave/translations/quillwave_en.qm
   usr/share/man/man1/quillwave.1.gz
   usr/share/man/man1/quillwave-cli.1.gz
   usr/share/bash-completion/completions/quillwave-cli
@@ -76,6 +77,12 @@ done
   fail "the extracted quillwave-cli did not convert the bundled sample"
 size=$(stat -c %s "$work/hello.dat")
 (( size > 64 && size % 64 == 0 )) || fail "the sample's .dat has $size bytes"
+# Japanese unless the locale asks for English.
+for language in "LANG=C.UTF-8:ファイルが見つかりません" "LANG=en_US.UTF-8:File not found"; do
+  said=$(env -u QUILLWAVE_LANG -u LANGUAGE -u LC_ALL -u LC_MESSAGES "${language%%:*}" \
+    "$work/root/usr/bin/quillwave-cli" convert "$work/missing.wav" 2>&1 || true)
+  [[ "$said" == "$work/missing.wav: ${language#*:}" ]] || fail "quillwave-cli under ${language%%:*} says '$said'"
+done
 
 # Debian's checks: no error; the warnings are printed.
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors"

@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libsleef-dev libtbb-dev libcli11-dev libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev qt6-translations-l10n libfontconfig-dev
+  qt6-tools-dev qt6-l10n-tools
   pandoc dpkg-dev lintian
   qt6-multimedia-dev qt6-svg-dev libkissfft-dev
   libsndfile1-dev libsoxr-dev

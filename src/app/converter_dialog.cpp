@@ -45,8 +45,8 @@ QString droppedWave(const QMimeData* mime)
 
 // Two blanks after "File" and full-width parentheses around the pattern; the filter adds the
 // pattern itself in the file dialog's notation.
-const QString ConverterDialog::kWaveFilterDescription = QStringLiteral("WAVE File  （ *.wav ）");
-const QString ConverterDialog::kWaveFilter = kWaveFilterDescription + QStringLiteral("(*.wav)");
+QString ConverterDialog::waveFilterDescription() { return tr("WAVE File  （ *.wav ）"); }
+QString ConverterDialog::waveFilter() { return waveFilterDescription() + QStringLiteral("(*.wav)"); }
 
 ConverterDialog::ConverterDialog(const Clock& clock, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -81,7 +81,7 @@ void ConverterDialog::createControls()
     setFixedSize(units.toPixels(279, 165));
 
     // Created in tab order; a group box comes before its buttons so they lie on top of it.
-    auto* fileLabel = new QLabel(QStringLiteral("ＷＡＶＥファイル"), this);
+    auto* fileLabel = new QLabel(tr("ＷＡＶＥファイル"), this);
     fileLabel->setGeometry(units.toPixels(20, 15, 90, 8));
 
     path_ = new QLineEdit(this);
@@ -89,30 +89,30 @@ void ConverterDialog::createControls()
     // A dropped file goes to the dialog, which takes its path; the box would insert a URL.
     path_->setAcceptDrops(false);
 
-    const auto addButton = [&](int id, const char* text, QRect geometry, void (ConverterDialog::*handler)()) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
+    const auto addButton = [&](int id, const QString& text, QRect geometry, void (ConverterDialog::*handler)()) {
+        auto* b = new QPushButton(text, this);
         b->setGeometry(geometry);
         // No default button: Enter never converts or ends the dialog.
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, handler);
         buttons_[id] = b;
     };
-    addButton(control::kBrowse, "参照", units.toPixels(220, 25, 40, 22), &ConverterDialog::onBrowse);
-    addButton(control::kConvert, "変換", units.toPixels(20, 115, 40, 30), &ConverterDialog::onConvert);
-    addButton(control::kExit, "終了", units.toPixels(220, 115, 40, 30), &ConverterDialog::onExit);
+    addButton(control::kBrowse, tr("参照"), units.toPixels(220, 25, 40, 22), &ConverterDialog::onBrowse);
+    addButton(control::kConvert, tr("変換"), units.toPixels(20, 115, 40, 30), &ConverterDialog::onConvert);
+    addButton(control::kExit, tr("終了"), units.toPixels(220, 115, 40, 30), &ConverterDialog::onExit);
 
     struct Choice {
         int id;
-        const char* text;
+        QString text;
         int x, y, width;
     };
-    const auto addGroup = [&](const char* title, QRect frame, std::initializer_list<Choice> choices) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), this);
+    const auto addGroup = [&](const QString& title, QRect frame, std::initializer_list<Choice> choices) {
+        auto* box = new QGroupBox(title, this);
         box->setGeometry(frame);
         box->setStyleSheet(QString::fromLatin1(kGroupBoxStyle));
         auto* group = new QButtonGroup(this);
         for (const Choice& c : choices) {
-            auto* r = new QRadioButton(QString::fromUtf8(c.text), this);
+            auto* r = new QRadioButton(c.text, this);
             r->setGeometry(units.toPixels(c.x, c.y, c.width, 10));
             // The radio buttons are reached by click only; Tab skips them.
             r->setFocusPolicy(Qt::ClickFocus);
@@ -120,15 +120,15 @@ void ConverterDialog::createControls()
             radios_[c.id] = r;
         }
     };
-    addGroup("発音単位", units.toPixels(153, 78, 48, 68),
-             {{control::kFrames15, "1/15秒", 160, 89, 35},
-              {control::kFrames20, "1/20秒", 160, 103, 35},
-              {control::kFrames30, "1/30秒", 160, 117, 35},
-              {control::kFrames60, "1/60秒", 160, 131, 35}});
-    addGroup("発音ずらし", units.toPixels(82, 106, 48, 40),
-             {{control::kStaggerOn, "有り", 89, 117, 35}, {control::kStaggerOff, "無し", 89, 131, 35}});
-    addGroup("超最適化", units.toPixels(82, 56, 48, 40),
-             {{control::kSinglePass, "しない", 89, 67, 30}, {control::kFourPasses, "する", 89, 81, 30}});
+    addGroup(tr("発音単位"), units.toPixels(153, 78, 48, 68),
+             {{control::kFrames15, tr("1/15秒"), 160, 89, 35},
+              {control::kFrames20, tr("1/20秒"), 160, 103, 35},
+              {control::kFrames30, tr("1/30秒"), 160, 117, 35},
+              {control::kFrames60, tr("1/60秒"), 160, 131, 35}});
+    addGroup(tr("発音ずらし"), units.toPixels(82, 106, 48, 40),
+             {{control::kStaggerOn, tr("有り"), 89, 117, 35}, {control::kStaggerOff, tr("無し"), 89, 131, 35}});
+    addGroup(tr("超最適化"), units.toPixels(82, 56, 48, 40),
+             {{control::kSinglePass, tr("しない"), 89, 67, 30}, {control::kFourPasses, tr("する"), 89, 81, 30}});
 }
 
 QPushButton* ConverterDialog::button(int controlId) const
@@ -151,11 +151,11 @@ void ConverterDialog::onBrowse()
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("wav"));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilter(kWaveFilter);
+    dialog.setNameFilter(waveFilter());
     // The file dialog collapses the two blanks of the description; its own list of types
     // shows the text as written.
     if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-        types->setItemText(0, kWaveFilterDescription);
+        types->setItemText(0, waveFilterDescription());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     path_->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));

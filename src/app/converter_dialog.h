@@ -28,8 +28,8 @@ public:
     ~ConverterDialog() override;
 
     // The browse button's file type: as the user reads it, and as the file dialog takes it.
-    static const QString kWaveFilterDescription;
-    static const QString kWaveFilter;
+    static QString waveFilterDescription();
+    static QString waveFilter();
 
     QLineEdit* pathBox() const { return path_; }
     QPushButton* button(int controlId) const;

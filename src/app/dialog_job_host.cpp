@@ -5,13 +5,14 @@
 #include <QGridLayout>
 #include <QMessageBox>
 
+#include "app/window_language.h"
 #include "platform/messages.h"
 
 namespace quillwave::app {
 
 void showMessageBox(QWidget& owner, const std::string& text, MessageIcon icon)
 {
-    const QString caption = QString::fromUtf8(messages::kCaption);
+    const QString caption = QString::fromStdString(messages::localized(messages::kCaption, windowLanguage()));
     QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
                     QString::fromStdString(text), QMessageBox::Ok, &owner);
     // The box sizes itself to its text alone, so a short message would leave the window
@@ -50,7 +51,11 @@ bool DialogJobHost::takeQuitRequest()
     return requested;
 }
 
-void DialogJobHost::showMessage(const std::string& text, MessageIcon icon) { presentMessage(text, icon); }
+void DialogJobHost::showMessage(const std::string& text, MessageIcon icon)
+{
+    // The job speaks Japanese, the program's own language; the window shows it in its own.
+    presentMessage(messages::localized(text, windowLanguage()), icon);
+}
 
 bool DialogJobHost::createProgressWindow()
 {

@@ -1,9 +1,7 @@
 // quillwave: the desktop window. The program is its main dialog and ends when the dialog does.
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTranslator>
 #include <iostream>
 
 #include "analysis/fast/kernel_registry.h"
@@ -11,6 +9,7 @@
 #include "app/converter_dialog.h"
 #include "app/informational_options.h"
 #include "app/startup_path.h"
+#include "app/window_language.h"
 #include "platform/messages.h"
 
 int main(int argc, char** argv)
@@ -20,21 +19,23 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setWindowIcon(quillwave::app::applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("quillwave"));
-    // The program speaks Japanese whatever the locale, so the toolkit's own texts (the file
-    // dialog, the edit box's menu) do too, in the same face as the main window.
+    // The toolkit's own texts (the file dialog, the edit box's menu) in the same face as the
+    // main window, and in the same language: Japanese unless the user's locale asks for English.
     QApplication::setFont(quillwave::app::dialogFont());
-    QTranslator toolkitTexts;
-    if (toolkitTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&toolkitTexts);
+    quillwave::app::useWindowLanguage(quillwave::userLanguage());
 
     // Before any analysis: an unknown QUILLWAVE_SIMD, or a CPU that cannot run it.
     if (const quillwave::SimdChoice simd = quillwave::chooseSimdWidth();
         simd.problem != quillwave::SimdChoice::Problem::None) {
         const QString detail = QString::fromStdString(simd.detail);
-        const QString text = simd.problem == quillwave::SimdChoice::Problem::UnknownName
-                                 ? QStringLiteral("環境変数 QUILLWAVE_SIMD の値「%1」は使えません。").arg(detail)
-                                 : QStringLiteral("この CPU では変換できません（%1 命令がありません）。").arg(detail);
-        QMessageBox::critical(nullptr, QString::fromUtf8(quillwave::messages::kCaption), text);
+        const QString text =
+            simd.problem == quillwave::SimdChoice::Problem::UnknownName
+                ? QCoreApplication::translate("main", "環境変数 QUILLWAVE_SIMD の値「%1」は使えません。").arg(detail)
+                : QCoreApplication::translate("main", "この CPU では変換できません（%1 命令がありません）。")
+                      .arg(detail);
+        const std::string caption =
+            quillwave::messages::localized(quillwave::messages::kCaption, quillwave::app::windowLanguage());
+        QMessageBox::critical(nullptr, QString::fromStdString(caption), text);
         return 1;
     }
 

@@ -6,6 +6,7 @@
 
 #include "app/appearance.h"
 #include "app/dialog_units.h"
+#include "app/window_language.h"
 #include "job/progress_clock.h"
 
 namespace quillwave::app {
@@ -25,7 +26,7 @@ ProgressDialog::ProgressDialog(JobState& state, QWidget* owner)
     line_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     line_->setTextFormat(Qt::PlainText);
 
-    cancel_ = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancel_ = new QPushButton(tr("キャンセル"), this);
     cancel_->setGeometry(units.toPixels(129, 33, 50, 20));
     // Enter must not cancel a long conversion by accident; only a deliberate click, the
     // close box or Esc does.
@@ -41,7 +42,7 @@ ProgressDialog::~ProgressDialog() { goAway(); }
 
 void ProgressDialog::refresh()
 {
-    line_->setText(QString::fromStdString(progressText(state_.remainingSeconds, state_.firstPhase)));
+    line_->setText(QString::fromStdString(progressText(state_.remainingSeconds, state_.firstPhase, windowLanguage())));
 }
 
 QString ProgressDialog::text() const { return line_->text(); }

@@ -1,26 +1,31 @@
 #include "app/result_export.h"
 
+#include <QCoreApplication>
 #include <filesystem>
 #include <system_error>
 
+#include "app/window_language.h"
 #include "draw/plot_file.h"
 #include "output/file_names.h"
 #include "platform/file_io.h"
+#include "platform/messages.h"
 #include "preview/export.h"
 #include "preview/render.h"
 
 namespace quillwave::app {
 
-const std::vector<ResultExportChoice>& resultExportChoices()
+std::vector<ResultExportChoice> resultExportChoices()
 {
-    static const std::vector<ResultExportChoice> choices = {
-        {ResultExportKind::PreviewWave, QStringLiteral("プレビューの音声 (*.wav)"), QStringLiteral("wav")},
+    return {
+        {ResultExportKind::PreviewWave, QCoreApplication::translate("ResultExport", "プレビューの音声 (*.wav)"),
+         QStringLiteral("wav")},
         {ResultExportKind::Csv, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")},
         {ResultExportKind::Json, QStringLiteral("JSON (*.json)"), QStringLiteral("json")},
-        {ResultExportKind::PicturePng, QStringLiteral("図 PNG (*.png)"), QStringLiteral("png")},
-        {ResultExportKind::PictureSvg, QStringLiteral("図 SVG (*.svg)"), QStringLiteral("svg")},
+        {ResultExportKind::PicturePng, QCoreApplication::translate("ResultExport", "図 PNG (*.png)"),
+         QStringLiteral("png")},
+        {ResultExportKind::PictureSvg, QCoreApplication::translate("ResultExport", "図 SVG (*.svg)"),
+         QStringLiteral("svg")},
     };
-    return choices;
 }
 
 std::string suggestedExportPath(ResultExportKind kind, const std::string& parameterFilePath)
@@ -39,7 +44,7 @@ QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, co
     for (const std::string& own : {files.inputPath, files.outputPath}) {
         std::error_code ec;
         if (std::filesystem::equivalent(path, own, ec))
-            return QStringLiteral("変換元の録音やパラメータファイルには書き出せません");
+            return QCoreApplication::translate("ResultExport", "変換元の録音やパラメータファイルには書き出せません");
     }
     std::string message;
     switch (kind) {
@@ -62,12 +67,12 @@ QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, co
             draw::plotFile(scene, QSize(1600, 800),
                            kind == ResultExportKind::PictureSvg ? draw::PlotFormat::Svg : draw::PlotFormat::Png);
         if (picture.isEmpty())
-            return QStringLiteral("図を作成できませんでした");
+            return QCoreApplication::translate("ResultExport", "図を作成できませんでした");
         message = writeWholeFile(picture.constData(), static_cast<std::size_t>(picture.size()), path);
         break;
     }
     }
-    return QString::fromStdString(message);
+    return QString::fromStdString(messages::localized(message, windowLanguage()));
 }
 
 } // namespace quillwave::app

@@ -19,7 +19,7 @@ struct ResultExportChoice {
 };
 
 // In the order the file dialog lists them; the first is the default.
-const std::vector<ResultExportChoice>& resultExportChoices();
+std::vector<ResultExportChoice> resultExportChoices();
 
 // The name offered for an export of voice.dat: voice.preview.wav, voice.csv, voice.json,
 // voice.png, voice.svg.

@@ -44,9 +44,9 @@ draw::PlotStyle ResultView::plotStyle() const
     style.font = font();
     style.background = palette().color(QPalette::Window);
     style.foreground = palette().color(QPalette::WindowText);
-    style.timeAxis = QStringLiteral("時間（秒）");
-    style.frequencyAxis = QStringLiteral("周波数（Hz）");
-    style.voiceName = QStringLiteral("音%1");
+    style.timeAxis = tr("時間（秒）");
+    style.frequencyAxis = tr("周波数（Hz）");
+    style.voiceName = tr("音%1");
     style.trackWidth = 2.0;
     return style;
 }

@@ -22,6 +22,9 @@ public:
     // files, so the picture carries no title of its own.
     void setScene(draw::PlotScene scene);
     const draw::PlotScene& scene() const { return scene_; }
+
+    // How the picture is drawn: the window's font and colours, its axis titles and legend.
+    draw::PlotStyle plotStyle() const;
     double duration() const { return duration_; }
     // How many times the picture was drawn anew (a moving playhead does not draw it).
     int pictureDraws() const { return pictureDraws_; }
@@ -64,7 +67,6 @@ protected:
 private:
     void updateScrollBar();
     double pixelsPerSecond() const;
-    draw::PlotStyle plotStyle() const;
     const QPixmap& picture();
 
     draw::PlotScene scene_;

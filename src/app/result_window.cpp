@@ -21,16 +21,18 @@
 #include "app/audio_player.h"
 #include "app/preview_track.h"
 #include "app/result_view.h"
+#include "app/window_language.h"
 #include "draw/note_names.h"
 #include "draw/track_painter.h"
+#include "platform/messages.h"
 
 namespace quillwave::app {
 
-const QString ResultWindow::kNoOutputTip = QStringLiteral("音声の出力先が見つからないため再生できません");
+QString ResultWindow::noOutputTip() { return tr("音声の出力先が見つからないため再生できません"); }
+
+QString ResultWindow::noParametersText() { return tr("パラメータファイルを読み込めませんでした"); }
 
 namespace {
-
-const QString kNoParametersText = QStringLiteral("パラメータファイルを読み込めませんでした");
 
 QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -72,15 +74,15 @@ void ResultWindow::createControls()
     auto* controls = new QHBoxLayout;
     layout->addLayout(controls);
 
-    play_ = new QPushButton(QStringLiteral("再生"), this);
-    play_->setToolTip(QStringLiteral("再生と停止（スペースキー）"));
+    play_ = new QPushButton(tr("再生"), this);
+    play_->setToolTip(tr("再生と停止（スペースキー）"));
     connect(play_, &QPushButton::clicked, this, &ResultWindow::togglePlay);
     controls->addWidget(play_);
 
-    original_ = new QRadioButton(QStringLiteral("原音"), this);
-    original_->setToolTip(QStringLiteral("変換前の録音を聞く"));
-    preview_ = new QRadioButton(QStringLiteral("プレビュー"), this);
-    preview_->setToolTip(QStringLiteral("パラメータファイルの6音を鳴らして聞く"));
+    original_ = new QRadioButton(tr("原音"), this);
+    original_->setToolTip(tr("変換前の録音を聞く"));
+    preview_ = new QRadioButton(tr("プレビュー"), this);
+    preview_->setToolTip(tr("パラメータファイルの6音を鳴らして聞く"));
     original_->setChecked(true);
     auto* tracks = new QButtonGroup(this);
     tracks->addButton(original_);
@@ -90,9 +92,9 @@ void ResultWindow::createControls()
     controls->addSpacing(12);
 
     for (int v = 0; v < kVoiceCount; ++v) {
-        auto* toggle = new QCheckBox(QStringLiteral("音%1").arg(v), this);
+        auto* toggle = new QCheckBox(tr("音%1").arg(v), this);
         toggle->setChecked(true);
-        toggle->setToolTip(QStringLiteral("プレビューで音%1を鳴らす").arg(v));
+        toggle->setToolTip(tr("プレビューで音%1を鳴らす").arg(v));
         voices_[static_cast<std::size_t>(v)] = toggle;
         controls->addWidget(toggle);
         connect(toggle, &QCheckBox::toggled, this, [this, v](bool on) {
@@ -102,14 +104,14 @@ void ResultWindow::createControls()
     }
     controls->addStretch(1);
 
-    zoomIn_ = new QPushButton(QStringLiteral("＋"), this);
-    zoomIn_->setToolTip(QStringLiteral("時間軸を拡大（＋キー、ホイール）"));
+    zoomIn_ = new QPushButton(tr("＋"), this);
+    zoomIn_->setToolTip(tr("時間軸を拡大（＋キー、ホイール）"));
     zoomOut_ = new QPushButton(QStringLiteral("−"), this);
-    zoomOut_->setToolTip(QStringLiteral("時間軸を縮小（−キー、ホイール）"));
+    zoomOut_->setToolTip(tr("時間軸を縮小（−キー、ホイール）"));
     controls->addWidget(zoomIn_);
     controls->addWidget(zoomOut_);
-    export_ = new QPushButton(QStringLiteral("書き出し…"), this);
-    export_->setToolTip(QStringLiteral("プレビューのWAVE、CSV、JSON、図をファイルに保存する"));
+    export_ = new QPushButton(tr("書き出し…"), this);
+    export_->setToolTip(tr("プレビューのWAVE、CSV、JSON、図をファイルに保存する"));
     controls->addWidget(export_);
     connect(export_, &QPushButton::clicked, this, &ResultWindow::chooseExport);
 
@@ -120,7 +122,7 @@ void ResultWindow::createControls()
     connect(zoomOut_, &QPushButton::clicked, view_, &ResultView::zoomOut);
     connect(view_, &ResultView::hovered, this, &ResultWindow::showHover);
 
-    status_ = new QLabel(QStringLiteral("読み込み中…"), this);
+    status_ = new QLabel(tr("読み込み中…"), this);
     readout_ = new QLabel(this);
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* bottom = new QHBoxLayout;
@@ -163,7 +165,8 @@ void ResultWindow::onLoaded()
     loaded_ = true;
     data_ = loading_.result();
     if (!data_.message.empty()) {
-        status_->setText(QStringLiteral("読み込めませんでした: ") + QString::fromStdString(data_.message));
+        status_->setText(tr("読み込めませんでした: %1")
+                             .arg(QString::fromStdString(messages::localized(data_.message, windowLanguage()))));
         return;
     }
     status_->clear();
@@ -182,14 +185,14 @@ void ResultWindow::onLoaded()
     if (player_->canPlay())
         setPlayControlsEnabled(true, QString());
     else
-        setPlayControlsEnabled(false, kNoOutputTip);
+        setPlayControlsEnabled(false, noOutputTip());
 
     if (!data_.parameters) {
         // The original still plays; the preview and the exports need the parameter file.
         preview_->setEnabled(false);
-        preview_->setToolTip(kNoParametersText);
-        setPreviewControlsEnabled(false, kNoParametersText);
-        status_->setText(kNoParametersText);
+        preview_->setToolTip(noParametersText());
+        setPreviewControlsEnabled(false, noParametersText());
+        status_->setText(noParametersText());
         return;
     }
     previewTrack_ = new PreviewTrack(data_.parameters, previewSettings(data_.sampleRate), data_.preview, this);
@@ -205,7 +208,7 @@ void ResultWindow::showPreview()
     // Swapped in under a running stream: playing goes on at the same sample.
     player_->setSamples(AudioPlayer::Track::Preview, samplesOf(render));
     if (render->limitedSamples > 0)
-        status_->setText(QStringLiteral("プレビューは6音の合計が大きい所（%1 秒分）で音量を抑えています")
+        status_->setText(tr("プレビューは6音の合計が大きい所（%1 秒分）で音量を抑えています")
                              .arg(double(render->limitedSamples) / render->sampleRate, 0, 'f', 2));
     else
         status_->clear();
@@ -216,7 +219,7 @@ void ResultWindow::chooseExport()
     if (previewTrack_ == nullptr)
         return;
     const std::vector<ResultExportChoice>& choices = resultExportChoices();
-    QFileDialog dialog(this, QStringLiteral("書き出し"));
+    QFileDialog dialog(this, tr("書き出し"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
@@ -249,7 +252,7 @@ void ResultWindow::chooseExport()
 
 QString ResultWindow::exportTo(ResultExportKind kind, const QString& path)
 {
-    QString message = kNoParametersText;
+    QString message = noParametersText();
     if (previewTrack_ != nullptr) {
         // Drawing the picture of a long recording takes a few seconds.
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -259,11 +262,10 @@ QString ResultWindow::exportTo(ResultExportKind kind, const QString& path)
         QApplication::restoreOverrideCursor();
     }
     if (message.isEmpty()) {
-        status_->setText(QStringLiteral("書き出しました: ") + QFileInfo(path).fileName());
+        status_->setText(tr("書き出しました: %1").arg(QFileInfo(path).fileName()));
         return message;
     }
-    QMessageBox::warning(this, QStringLiteral("書き出し"),
-                         QDir::toNativeSeparators(path) + QStringLiteral("\n") + message);
+    QMessageBox::warning(this, tr("書き出し"), QDir::toNativeSeparators(path) + QStringLiteral("\n") + message);
     return message;
 }
 
@@ -276,7 +278,7 @@ void ResultWindow::togglePlay()
         return;
     }
     if (!player_->play())
-        status_->setText(QStringLiteral("音声の出力を開けませんでした"));
+        status_->setText(tr("音声の出力を開けませんでした"));
 }
 
 void ResultWindow::stopPlayback()
@@ -287,7 +289,7 @@ void ResultWindow::stopPlayback()
 
 void ResultWindow::showPlaying(bool playing)
 {
-    play_->setText(playing ? QStringLiteral("停止") : QStringLiteral("再生"));
+    play_->setText(playing ? tr("停止") : tr("再生"));
     if (playing)
         status_->clear();
 }
@@ -299,7 +301,7 @@ void ResultWindow::showHover(double seconds, double hz)
         return;
     }
     const draw::Note note = draw::nearestNote(hz);
-    QString text = QStringLiteral("%1 秒　%2 Hz（%3 %4%5 セント）")
+    QString text = tr("%1 秒　%2 Hz（%3 %4%5 セント）")
                        .arg(seconds, 0, 'f', 3)
                        .arg(hz, 0, 'f', 1)
                        .arg(QString::fromStdString(note.name))
@@ -308,12 +310,9 @@ void ResultWindow::showHover(double seconds, double hz)
     if (data_.parameters) {
         const draw::VoiceReading voice = draw::nearestVoice(*data_.parameters, seconds, hz);
         if (voice.voice >= 0)
-            text += QStringLiteral("　最も近い音: 音%1 %2 Hz レベル %3")
-                        .arg(voice.voice)
-                        .arg(voice.hz, 0, 'f', 1)
-                        .arg(voice.level);
+            text += tr("　最も近い音: 音%1 %2 Hz レベル %3").arg(voice.voice).arg(voice.hz, 0, 'f', 1).arg(voice.level);
         else
-            text += QStringLiteral("　鳴っている音なし");
+            text += tr("　鳴っている音なし");
     }
     readout_->setText(text);
 }

@@ -50,8 +50,10 @@ public:
     // The preview's render; none when the parameter file could not be read.
     PreviewTrack* previewTrack() const { return previewTrack_; }
 
-    // The player's texts: its tooltip when nothing can be played, as the user reads it.
-    static const QString kNoOutputTip;
+    // The player's tooltip when nothing can be played, and what the window says when the
+    // parameter file cannot be read, as the user reads them.
+    static QString noOutputTip();
+    static QString noParametersText();
 
     void stopPlayback();
 

@@ -20,6 +20,7 @@
 #include "support/buffer_audio_output.h"
 #include "support/stepping_engine.h"
 #include "support/test_support.h"
+#include "window_texts.h"
 
 namespace fs = std::filesystem;
 using namespace quillwave;
@@ -196,6 +197,87 @@ private slots:
                 d.radio(id)->setChecked(std::find(c.checked.begin(), c.checked.end(), id) != c.checked.end());
             QCOMPARE(d.request().settings.framesPerSecond, c.framesPerSecond);
         }
+    }
+
+    void speaksEnglishWhenAskedTo()
+    {
+        const test::Speaking english(Language::English);
+        Harness h;
+        ConverterDialog& d = h.dialog;
+        const std::pair<int, const char*> radios[] = {
+            {control::kFrames15, "1/15 s"}, {control::kFrames20, "1/20 s"}, {control::kFrames30, "1/30 s"},
+            {control::kFrames60, "1/60 s"}, {control::kStaggerOn, "On"},    {control::kStaggerOff, "Off"},
+            {control::kSinglePass, "Off"},  {control::kFourPasses, "On"},
+        };
+        for (const auto& [id, text] : radios)
+            QCOMPARE(d.radio(id)->text(), QString::fromUtf8(text));
+        QCOMPARE(d.button(control::kBrowse)->text(), QStringLiteral("Browse…"));
+        QCOMPARE(d.button(control::kConvert)->text(), QStringLiteral("Convert"));
+        QCOMPARE(d.button(control::kExit)->text(), QStringLiteral("Exit"));
+        QStringList groups;
+        for (auto* box : d.findChildren<QGroupBox*>())
+            groups << box->title();
+        QCOMPARE(groups, (QStringList{"Frame", "Stagger", "Optimize"}));
+        QCOMPARE(d.findChild<QLabel*>()->text(), QStringLiteral("WAVE file"));
+        QCOMPARE(ConverterDialog::waveFilterDescription(), QStringLiteral("WAVE files (*.wav)"));
+        // The toolkit's own texts (the file dialog's) in English too.
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+
+        // The job's messages and the progress window in English.
+        h.dialog.pathBox()->setText("notes.txt");
+        h.click(control::kConvert);
+        QCOMPARE(h.shown.at(0).text, std::string("Please specify a WAVE file"));
+        h.shown.clear();
+        h.writeTone("tone.wav");
+        QTest::mouseClick(h.dialog.radio(control::kSinglePass), Qt::LeftButton);
+        QString progress;
+        QString cancel;
+        h.engine->atUnit = [&](const UnitPosition& at) {
+            if (at.stage == Stage::Analysis && at.voice * at.frameCount + at.frame == 1) {
+                progress = h.dialog.host().progressDialog()->text();
+                cancel = h.dialog.host().progressDialog()->cancelButton()->text();
+            }
+        };
+        h.click(control::kConvert);
+        QVERIFY(h.showedOnly("Finished"));
+        QCOMPARE(progress, QStringLiteral("About 11+ seconds left"));
+        QCOMPARE(cancel, QStringLiteral("Cancel"));
+        h.shown.clear();
+        h.during([](const UnitPosition& at) { return inStage(at, Stage::Analysis); },
+                 [&h] { QTest::mouseClick(h.dialog.host().progressDialog()->cancelButton(), Qt::LeftButton); });
+        h.click(control::kConvert);
+        QVERIFY(h.showedOnly("Aborted"));
+    }
+
+    void theToolkitSpeaksJapaneseWithTheWindow()
+    {
+        const test::Speaking japanese(Language::Japanese);
+        QCOMPARE(app::windowLanguage(), Language::Japanese);
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("アドレス:"));
+    }
+
+    void everyTextFitsInEitherLanguage_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::newRow("Japanese") << Language::Japanese;
+        QTest::newRow("English") << Language::English;
+    }
+
+    void everyTextFitsInEitherLanguage()
+    {
+        QFETCH(Language, language);
+        const test::Speaking speaking(language);
+        Harness h;
+        QVERIFY(QTest::qWaitForWindowExposed(&h.dialog));
+        QStringList cut = test::cutOffTexts(h.dialog);
+        // The longest line: ten hours left, and the level pass still to come.
+        JobState state;
+        state.remainingSeconds = 35999;
+        state.firstPhase = true;
+        app::ProgressDialog progress(state, &h.dialog);
+        progress.refresh();
+        cut << test::cutOffTexts(progress);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     }
 
     void enterAndEscNeverEndTheDialog()

@@ -22,6 +22,7 @@
 #include "preview/render.h"
 #include "support/buffer_audio_output.h"
 #include "support/test_support.h"
+#include "window_texts.h"
 
 using namespace quillwave;
 using app::ResultView;
@@ -193,6 +194,105 @@ private slots:
         }
         QVERIFY(w->originalChoice()->isChecked());
         QVERIFY(!w->isModal());
+    }
+
+    // The controls, the picture's labels, the readout, the export dialog and the messages.
+    void theWindowSpeaksEnglishWhenAskedTo()
+    {
+        const test::Speaking english(Language::English);
+        Result r;
+        auto w = r.open();
+        QCOMPARE(w->playButton()->text(), QStringLiteral("Play"));
+        QCOMPARE(w->playButton()->toolTip(), QStringLiteral("Play and stop (Space)"));
+        QCOMPARE(w->originalChoice()->text(), QStringLiteral("Original"));
+        QCOMPARE(w->previewChoice()->text(), QStringLiteral("Preview"));
+        QCOMPARE(w->exportButton()->text(), QStringLiteral("Export…"));
+        for (int v = 0; v < 6; ++v)
+            QCOMPARE(w->voiceToggle(v)->text(), QStringLiteral("Voice %1").arg(v));
+        QTest::mouseClick(w->playButton(), Qt::LeftButton);
+        QCOMPARE(w->playButton()->text(), QStringLiteral("Stop"));
+        QTest::mouseClick(w->playButton(), Qt::LeftButton);
+
+        const draw::PlotStyle style = w->view()->plotStyle();
+        QCOMPARE(style.timeAxis, QStringLiteral("Time (s)"));
+        QCOMPARE(style.frequencyAxis, QStringLiteral("Frequency (Hz)"));
+        QCOMPARE(style.voiceName, QStringLiteral("Voice %1"));
+
+        ResultView& view = *w->view();
+        hover(view, QPoint(static_cast<int>(std::lround(view.xAt(1.5))),
+                           static_cast<int>(std::lround(view.mapping().y(900.0)))));
+        const QString readout = w->readout()->text();
+        QVERIFY2(QRegularExpression("^1\\.(49|50)\\d s   \\d+\\.\\d Hz \\(A5 [+-]\\d+ cents\\)   nearest: voice 1, "
+                                    "880\\.0 Hz, level 384000$")
+                     .match(readout)
+                     .hasMatch(),
+                 qPrintable(readout));
+
+        QStringList filters;
+        QString title;
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            dialog->reject();
+        });
+        QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("Export"));
+        QCOMPARE(filters, (QStringList{"Preview audio (*.wav)", "CSV (*.csv)", "JSON (*.json)", "Picture PNG (*.png)",
+                                       "Picture SVG (*.svg)"}));
+
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            title = box->windowTitle();
+            box->accept();
+        });
+        QCOMPARE(w->exportTo(app::ResultExportKind::Csv, QString::fromStdString(r.files.outputPath)),
+                 QStringLiteral("Cannot export over the recording or its parameter file"));
+        QCOMPARE(title, QStringLiteral("Export"));
+        whenShown<QMessageBox>([](QMessageBox* box) { box->accept(); });
+        QCOMPARE(
+            w->exportTo(app::ResultExportKind::Json, QString::fromStdString((r.dir / "no/such/dir.json").string())),
+            QStringLiteral("Could not create the file"));
+        w->exportTo(app::ResultExportKind::Json, QString::fromStdString((r.dir / "out.json").string()));
+        QStringList said;
+        for (QLabel* label : w->findChildren<QLabel*>())
+            said << label->text();
+        QVERIFY2(said.contains(QStringLiteral("Exported: out.json")), qPrintable(said.join(", ")));
+    }
+
+    void withoutItsFilesTheWindowSaysWhyInEnglish()
+    {
+        const test::Speaking english(Language::English);
+        Result r;
+        std::filesystem::remove(r.dir / "tone.dat");
+        r.output.present = false;
+        auto w = r.open();
+        QCOMPARE(w->playButton()->toolTip(), QStringLiteral("Cannot play: no audio output was found"));
+        QCOMPARE(w->previewChoice()->toolTip(), QStringLiteral("Could not read the parameter file"));
+
+        r.files.inputPath = (r.dir / "gone.wav").string();
+        auto gone = r.open();
+        QStringList said;
+        for (QLabel* label : gone->findChildren<QLabel*>())
+            said << label->text();
+        QVERIFY2(said.contains(QStringLiteral("Could not read the recording: File not found")),
+                 qPrintable(said.join(", ")));
+    }
+
+    void everyTextFitsInEitherLanguage_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::newRow("Japanese") << Language::Japanese;
+        QTest::newRow("English") << Language::English;
+    }
+
+    void everyTextFitsInEitherLanguage()
+    {
+        QFETCH(Language, language);
+        const test::Speaking speaking(language);
+        Result r;
+        auto w = r.open();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QStringList cut = test::cutOffTexts(*w);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     }
 
     void playStartsAndStopsAndTheButtonSaysWhich()

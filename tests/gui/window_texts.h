@@ -1,0 +1,46 @@
+#pragma once
+// What the window tests share about the window's texts: its language, and whether they fit.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QtTest>
+
+#include "app/window_language.h"
+
+namespace quillwave::test {
+
+// The window speaks `language` for as long as this lives; Japanese again afterwards.
+struct Speaking {
+    explicit Speaking(Language language) { QCOMPARE_EQ(app::useWindowLanguage(language), language); }
+    ~Speaking() { app::useWindowLanguage(Language::Japanese); }
+};
+
+// Every button, radio button, label and group title has the room its text needs: the width the
+// style leaves for the text holds the text.
+inline QStringList cutOffTexts(const QWidget& window)
+{
+    QStringList cut;
+    for (const QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QStyle::SubElement contents = qobject_cast<const QRadioButton*>(b) ? QStyle::SE_RadioButtonContents
+                                            : qobject_cast<const QCheckBox*>(b)  ? QStyle::SE_CheckBoxContents
+                                                                                 : QStyle::SE_PushButtonContents;
+        if (b->fontMetrics().horizontalAdvance(b->text()) > b->style()->subElementRect(contents, &option, b).width())
+            cut << b->text();
+    }
+    for (const QLabel* l : window.findChildren<QLabel*>())
+        if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+            cut << l->text();
+    // The title sits 6 pixels in, with 2 pixels either side (the dialog's group box style).
+    for (const QGroupBox* g : window.findChildren<QGroupBox*>())
+        if (g->fontMetrics().horizontalAdvance(g->title()) + 6 + 2 * 2 > g->width())
+            cut << g->title();
+    return cut;
+}
+
+} // namespace quillwave::test
