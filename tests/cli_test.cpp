@@ -140,17 +140,17 @@ TEST(Cli, StreamsAndExitStatuses)
         {"convert --passes 1 " + d + "bad.wav " + d + "a.wav", 1, d + "a.wav: 終了しました -> " + d + "a.dat\n",
          d + "bad.wav: このファイルは扱えません\n"},
         {"convert -n --passes 1 " + d + "kept.wav", 0, "",
-         d + "kept.wav: " + d + "kept.dat exists; kept it (--no-clobber)\n"},
+         d + "kept.wav: 出力ファイルが既にあります: " + d + "kept.dat\n"},
         {"convert -o " + d + "a.wav " + d + "a.wav", 1, "",
-         d + "a.wav: the output " + d + "a.wav is this input file itself; refused, nothing written\n"},
-        {"convert -o " + d + "symbolic.wav " + d + "a.wav", 1, "", "*is this input file itself"},
-        {"convert -o " + d + "hard.wav " + d + "a.wav", 1, "", "*is this input file itself"},
+         d + "a.wav: 出力先が入力ファイルと同じです: " + d + "a.wav\n"},
+        {"convert -o " + d + "symbolic.wav " + d + "a.wav", 1, "",
+         d + "a.wav: 出力先が入力ファイルと同じです: " + d + "symbolic.wav\n"},
+        {"convert -o " + d + "hard.wav " + d + "a.wav", 1, "",
+         d + "a.wav: 出力先が入力ファイルと同じです: " + d + "hard.wav\n"},
         {"convert -o " + d + "no/a.dat " + d + "a.wav", 1, "",
          d + "a.wav: ファイルを作成できませんでした: " + d + "no/a.dat: No such file or directory\n"},
-        {"export " + d + "a.dat -o " + d + "a.dat", 1, "",
-         d + "a.dat: is an input of this command; name another output\n"},
-        {"render " + d + "a.dat -o " + d + "a.dat", 1, "",
-         d + "a.dat: is an input of this command; name another output\n"},
+        {"export " + d + "a.dat -o " + d + "a.dat", 1, "", d + "a.dat: 出力先が入力ファイルと同じです\n"},
+        {"render " + d + "a.dat -o " + d + "a.dat", 1, "", d + "a.dat: 出力先が入力ファイルと同じです\n"},
         {"convert --help", 0, "*Usage: quillwave-cli convert [OPTIONS] INPUT...", ""},
     };
     const auto matches = [](const std::string& actual, const std::string& expected) {
@@ -164,6 +164,101 @@ TEST(Cli, StreamsAndExitStatuses)
     }
     EXPECT_EQ(test::readFile(dir / "a.wav"), original);
     EXPECT_EQ(test::readFile(dir / "kept.dat"), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
+}
+
+// Every way a conversion ends, and the same failures of the other commands, in the one-line
+// form of each language: the same words for the same failure in every command.
+TEST(Cli, RefusalsInBothLanguages)
+{
+    test::TempDir dir;
+    const std::string d = dir.path().string() + "/";
+    test::WaveSpec waveSpec;
+    waveSpec.samples = test::sineSamples(2205, 44100, {{440.0, 8000.0}});
+    test::writeFile(dir / "a.wav", test::makeWave(waveSpec));
+    test::writeFile(dir / "kept.wav", test::makeWave(waveSpec));
+    test::writeFile(dir / "kept.dat", {'k', 'e', 'p', 't'});
+    test::writeFile(dir / "a.txt", test::makeWave(waveSpec));
+    test::writeFile(dir / "bad.wav", {1, 2, 3});
+    waveSpec.sampleRate = 22050;
+    test::writeFile(dir / "low.wav", test::makeWave(waveSpec));
+    waveSpec.sampleRate = 44100;
+    waveSpec.bits = 8;
+    test::writeFile(dir / "eight.wav", test::makeWave(waveSpec));
+    waveSpec.bits = 16;
+    waveSpec.declaredDataSize = 2 * 2205 + 2; // more than the file holds
+    test::writeFile(dir / "odd.wav", test::makeWave(waveSpec));
+    fs::create_directory(dir / "folder.wav");
+    ASSERT_EQ(test::runCliSplit("convert --passes 1 " + d + "a.wav").status, 0);
+    const std::string hint = "hint: convert --decode converts it (any depth, rate and channel count)\n";
+
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string japanese; // the whole of standard error, or of standard output when it is empty
+        std::string english;
+    };
+    const Case cases[] = {
+        {"convert --passes 1 " + d + "a.wav", 0, d + "a.wav: 終了しました -> " + d + "a.dat\n",
+         d + "a.wav: Finished -> " + d + "a.dat\n"},
+        {"convert " + d + "a.txt", 1, d + "a.txt: ＷＡＶＥファイルを指定して下さい\n",
+         d + "a.txt: Please specify a WAVE file\n"},
+        {"convert " + d + "missing.wav", 1, d + "missing.wav: ファイルが見つかりません\n",
+         d + "missing.wav: File not found\n"},
+        {"convert " + d + "folder.wav", 1, d + "folder.wav: ファイルをオープンできません\n",
+         d + "folder.wav: Cannot open the file\n"},
+        {"convert " + d + "bad.wav", 1, d + "bad.wav: このファイルは扱えません\n",
+         d + "bad.wav: This file cannot be handled\n"},
+        {"convert " + d + "odd.wav", 1, d + "odd.wav: データ長が正しくありません\n",
+         d + "odd.wav: The data length is wrong\n"},
+        {"convert " + d + "low.wav", 1, d + "low.wav: 44100又は48000Ｈｚにして下さい\n" + d + "low.wav: " + hint,
+         d + "low.wav: The sample rate must be 44100 or 48000 Hz\n" + d + "low.wav: " + hint},
+        {"convert " + d + "eight.wav", 1, d + "eight.wav: データが16Bitではありません\n" + d + "eight.wav: " + hint,
+         d + "eight.wav: The samples are not 16-bit\n" + d + "eight.wav: " + hint},
+        {"convert -n " + d + "kept.wav", 0, d + "kept.wav: 出力ファイルが既にあります: " + d + "kept.dat\n",
+         d + "kept.wav: The output file already exists: " + d + "kept.dat\n"},
+        {"convert -o " + d + "a.wav " + d + "a.wav", 1, d + "a.wav: 出力先が入力ファイルと同じです: " + d + "a.wav\n",
+         d + "a.wav: The output is the input file itself: " + d + "a.wav\n"},
+        {"convert -o " + d + "no/a.dat " + d + "a.wav", 1,
+         d + "a.wav: ファイルを作成できませんでした: " + d + "no/a.dat: No such file or directory\n",
+         d + "a.wav: Could not create the file: " + d + "no/a.dat: No such file or directory\n"},
+        {"dump " + d + "missing.dat", 1, d + "missing.dat: ファイルが見つかりません\n",
+         d + "missing.dat: File not found\n"},
+        {"render " + d + "folder.wav", 1, d + "folder.wav: ファイルをオープンできません\n",
+         d + "folder.wav: Cannot open the file\n"},
+        {"render " + d + "a.dat -o " + d + "no/a.wav", 1,
+         d + "no/a.wav: ファイルを作成できませんでした: No such file or directory\n",
+         d + "no/a.wav: Could not create the file: No such file or directory\n"},
+        {"export " + d + "a.dat -o " + d + "a.dat", 1, d + "a.dat: 出力先が入力ファイルと同じです\n",
+         d + "a.dat: The output is the input file itself\n"},
+        {"plot " + d + "bad.wav " + d + "a.dat", 1, d + "bad.wav: このファイルは扱えません\n",
+         d + "bad.wav: This file cannot be handled\n"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [language, expected] : {std::pair{"ja", c.japanese}, std::pair{"en", c.english}}) {
+            const test::CliResult r = test::runCliSplit(c.arguments, std::string("QUILLWAVE_LANG=") + language);
+            EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
+            EXPECT_EQ(r.err.empty() ? r.out : r.err, expected) << language << ": " << c.arguments;
+        }
+    }
+}
+
+// The language comes from the locale when QUILLWAVE_LANG says nothing.
+TEST(Cli, SpeaksTheLanguageOfTheLocale)
+{
+    test::TempDir dir;
+    const std::string missing = (dir / "missing.wav").string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"LANG=en_US.UTF-8", "File not found"},
+        {"LANG=ja_JP.UTF-8", "ファイルが見つかりません"},
+        {"LANG=C", "ファイルが見つかりません"},
+        {"LANGUAGE=en LANG=C.UTF-8", "File not found"},
+        {"LC_ALL=en_GB.UTF-8 LANG=ja_JP.UTF-8", "File not found"},
+    };
+    for (const auto& [locale, text] : cases) {
+        const test::CliResult r =
+            test::runCliSplit("convert " + missing, "-u QUILLWAVE_LANG -u LANGUAGE -u LC_ALL -u LC_MESSAGES " + locale);
+        EXPECT_EQ(r.err, missing + ": " + text + "\n") << locale;
+    }
 }
 
 // --decode takes what the plain conversion refuses; a file the plain conversion takes comes

@@ -101,9 +101,9 @@ std::vector<Malformed> malformedFiles()
     cases.push_back({"a directory",
                      {},
                      ParameterFileFault::CannotOpen,
-                     "cannot be opened as a file (a directory, a device or no permission)",
+                     "ファイルをオープンできません",
                      true});
-    cases.push_back({"a missing file", {}, ParameterFileFault::NotFound, "no such file", false, true});
+    cases.push_back({"a missing file", {}, ParameterFileFault::NotFound, "ファイルが見つかりません", false, true});
     return cases;
 }
 

@@ -33,7 +33,8 @@ int terminalColumns()
 
 } // namespace
 
-ConsoleProgress::ConsoleProgress(bool quiet) : show_(!quiet && ::isatty(STDERR_FILENO) == 1) {}
+ConsoleProgress::ConsoleProgress(bool quiet) : show_(!quiet && ::isatty(STDERR_FILENO) == 1), language_(userLanguage())
+{}
 
 void ConsoleProgress::setInput(int position, int count, const std::string& path)
 {
@@ -50,8 +51,8 @@ void ConsoleProgress::progressed(const ConversionProgress& progress)
         return;
     const int percent = progress.unitsTotal > 0 ? static_cast<int>(progress.unitsDone * 100 / progress.unitsTotal) : 0;
     const std::string line =
-        progressLine(position_, count_, path_, percent, progressText(progress.remainingSeconds, progress.firstPhase),
-                     terminalColumns());
+        progressLine(position_, count_, path_, percent,
+                     progressText(progress.remainingSeconds, progress.firstPhase, language_), terminalColumns());
     std::fprintf(stderr, "\r\033[K%s", line.c_str());
     std::fflush(stderr);
     drawn_ = true;

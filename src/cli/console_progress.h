@@ -2,6 +2,7 @@
 #include <string>
 
 #include "job/conversion.h"
+#include "platform/language.h"
 
 namespace quillwave::cli {
 
@@ -28,6 +29,7 @@ private:
     int position_ = 1;
     int count_ = 1;
     bool show_;
+    Language language_;
     bool drawn_ = false;
 };
 

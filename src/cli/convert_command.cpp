@@ -7,31 +7,31 @@
 #include "cli/exit_status.h"
 #include "cli/option_checks.h"
 #include "decode/decoded_input.h"
+#include "platform/messages.h"
 
 namespace quillwave::cli {
 namespace {
 
-// One line per file: a converted one on stdout (unless quiet), anything else on stderr.
+// One line per file, "INPUT: message", with the output and the system's reason where they
+// tell more: a converted one on stdout (unless quiet), anything else on stderr.
 void report(const std::string& input, const ConversionOutcome& outcome, bool quiet, bool decoding)
 {
+    const std::string message = messages::inUserLanguage(outcome.message);
     switch (outcome.end) {
     case ConversionEnd::Finished:
         if (!quiet)
-            std::cout << input << ": " << outcome.message << " -> " << outcome.outputPath << std::endl;
+            std::cout << input << ": " << message << " -> " << outcome.outputPath << std::endl;
         return;
     case ConversionEnd::OutputExists:
-        std::cerr << input << ": " << outcome.outputPath << " exists; kept it (--no-clobber)" << std::endl;
-        return;
     case ConversionEnd::OutputIsInput:
-        std::cerr << input << ": the output " << outcome.outputPath
-                  << " is this input file itself; refused, nothing written" << std::endl;
+        std::cerr << input << ": " << message << ": " << outcome.outputPath << std::endl;
         return;
     case ConversionEnd::CannotCreate:
     case ConversionEnd::WriteFailed:
-        std::cerr << input << ": " << outcome.message << ": " << outcome.outputPath << ": " << outcome.systemReason
+        std::cerr << input << ": " << message << ": " << outcome.outputPath << ": " << outcome.systemReason
                   << std::endl;
         return;
-    default: std::cerr << input << ": " << outcome.message << std::endl; break;
+    default: std::cerr << input << ": " << message << std::endl; break;
     }
     // The sample format stood in the way, not the file: say how to get it converted.
     const WaveRefusal r = outcome.refusal;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/messages.h"
 
 namespace quillwave::cli {
 
@@ -11,7 +12,7 @@ bool outputIsAnInput(const std::string& path, std::initializer_list<std::string>
 {
     for (const std::string& input : inputs) {
         if (platform::sameFile(path, input)) {
-            std::cerr << path << ": is an input of this command; name another output" << std::endl;
+            std::cerr << path << ": " << messages::inUserLanguage(messages::kOutputIsInput) << std::endl;
             return true;
         }
     }
@@ -28,8 +29,8 @@ bool writeOutputFile(const std::string& path, const void* data, std::size_t leng
     const bool created = file.created();
     if (created && file.commit(data, length) == platform::ReplaceStatus::Written)
         return true;
-    std::cerr << path << ": " << (created ? "write error" : "cannot create the file") << ": "
-              << std::generic_category().message(file.error()) << std::endl;
+    std::cerr << path << ": " << messages::inUserLanguage(created ? messages::kWriteError : messages::kCannotCreate)
+              << ": " << std::generic_category().message(file.error()) << std::endl;
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "draw/plot_file.h"
 #include "draw/plot_input.h"
 #include "output/file_names.h"
+#include "platform/messages.h"
 
 namespace quillwave::cli {
 namespace {
@@ -51,7 +52,7 @@ std::optional<int> PlotCommand::run() const
         return std::nullopt;
     const draw::PlotInput input = draw::loadPlotInput(wavePath_, datPath_);
     if (!input.ok()) {
-        std::cerr << input.faultyPath << ": " << input.fault << std::endl;
+        std::cerr << input.faultyPath << ": " << messages::inUserLanguage(input.fault) << std::endl;
         return 1;
     }
     const std::unique_ptr<QGuiApplication> gui = offscreenGui();

@@ -4,6 +4,7 @@
 
 #include "analysis/frame_geometry.h"
 #include "platform/files.h"
+#include "platform/messages.h"
 
 namespace quillwave {
 namespace {
@@ -110,9 +111,10 @@ std::string describeFault(const ParameterFileRead& r)
     const std::string value = std::to_string(r.value);
     switch (r.fault) {
     case F::None: return {};
-    case F::NotFound: return "no such file";
-    case F::CannotOpen: return "cannot be opened as a file (a directory, a device or no permission)";
-    case F::ReadError: return "read error";
+    // The file itself could not be read: in the conversion's own words.
+    case F::NotFound: return messages::kNotFound;
+    case F::CannotOpen: return messages::kCannotOpen;
+    case F::ReadError: return messages::kReadError;
     case F::TooLarge:
         return "not a parameter file: " + size + " bytes is more than the longest recording gives (" +
                std::to_string(kMaxFileBytes) + ")";

@@ -60,7 +60,9 @@ ParameterFileRead parseParameterFile(std::span<const std::uint8_t> bytes);
 // Reads and checks a file; never blocks on a FIFO or a device.
 ParameterFileRead readParameterFile(const std::string& path);
 
-// What is wrong, in one English phrase without the file name (empty when nothing is).
+// What is wrong, in one phrase without the file name (empty when nothing is): a file that cannot
+// be read gets the conversion's message for it (messages::localized gives it in the user's
+// language), a file that is no parameter file an English description of the fault.
 std::string describeFault(const ParameterFileRead& read);
 
 } // namespace quillwave

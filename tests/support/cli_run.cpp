@@ -10,11 +10,12 @@
 
 namespace quillwave::test {
 
-CliResult runCliSplit(const std::string& arguments)
+CliResult runCliSplit(const std::string& arguments, const std::string& environment)
 {
     TempDir dir;
     const std::string errPath = (dir / "stderr").string();
-    const std::string command = std::string(QUILLWAVE_CLI) + " " + arguments + " 2>" + errPath;
+    const std::string command = (environment.empty() ? std::string() : "env " + environment + " ") +
+                                std::string(QUILLWAVE_CLI) + " " + arguments + " 2>" + errPath;
     FILE* pipe = ::popen(command.c_str(), "r");
     CliResult r;
     std::array<char, 65536> buffer;
