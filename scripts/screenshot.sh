@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Drives the desktop window in a virtual X server as a new user would, and takes a screenshot
-# at every step to look at the real rendering of its Japanese texts: picks the bundled sample
-# with 参照, converts it (default options, so it takes a while), looks at the result window
-# (whole, zoomed in and hovered), converts it again and cancels halfway, then leaves with 終了;
-# last, opens the window on the sample without the IPA fonts. Checks that the first conversion
-# wrote the .dat and that the cancelled one left it as it was. Needs Xvfb, xdotool, ImageMagick
-# and openbox, which draws the title bars (scripts/install-deps.sh --dev).
-#   scripts/screenshot.sh [BUILD_DIR] [OUT_DIR]
+# at every step to look at the real rendering of its texts: asks to convert a file that is no
+# WAVE file, picks the bundled sample with 参照, converts it (default options, so it takes a
+# while), looks at the result window (whole, zoomed in and hovered) and exports its preview,
+# converts it again and cancels halfway, then leaves with 終了; last, opens the window on the
+# sample without the IPA fonts. Checks that the first conversion wrote the .dat, that the export
+# wrote the preview and that the cancelled one left the .dat as it was. The window speaks the
+# language of the environment: LANG=en_US.UTF-8 (or QUILLWAVE_LANG=en) shows it in English. Needs
+# Xvfb, xdotool, ImageMagick and openbox, which draws the title bars (scripts/install-deps.sh --dev).
+#   [LANG=en_US.UTF-8] scripts/screenshot.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -59,6 +61,16 @@ main=$(wait_for '^Quillwave$')
 sleep 1
 shoot main
 
+# A file that is no WAVE file by its name: refused at once, with a warning.
+xdotool windowactivate --sync "$main" type --delay 2 "$work/notes.txt"
+convert_button
+wait_for '^wave -> tonelace$' >/dev/null
+sleep 0.5
+shoot refused
+xdotool key Return
+sleep 0.5
+xdotool windowactivate --sync "$main" key ctrl+a BackSpace
+
 browse_button
 wait_for '^(開く|Open)$' >/dev/null
 sleep 1
@@ -96,6 +108,16 @@ eval "$(xdotool getwindowgeometry --shell "$result")"
 xdotool mousemove --window "$result" --sync $((WIDTH * 45 / 100)) $((HEIGHT * 62 / 100))
 sleep 0.5
 shoot result-zoomed
+# The export button, the last of the top row: its dialog offers the preview beside the .dat.
+eval "$(xdotool getwindowgeometry --shell "$result")"
+xdotool mousemove --window "$result" --sync $((WIDTH - 40)) 22 click 1
+wait_for '^(書き出し|Export)$' >/dev/null
+sleep 1
+shoot export
+xdotool key Return
+sleep 2
+shoot exported
+[[ -s "$work/sample.preview.wav" ]] || { echo "the export wrote no sample.preview.wav" >&2; exit 1; }
 xdotool windowactivate --sync "$result" key alt+F4
 xdotool windowactivate --sync "$main"
 sleep 0.5
