@@ -256,12 +256,7 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("アドレス:"));
     }
 
-    void everyTextFitsInEitherLanguage_data()
-    {
-        QTest::addColumn<Language>("language");
-        QTest::newRow("Japanese") << Language::Japanese;
-        QTest::newRow("English") << Language::English;
-    }
+    void everyTextFitsInEitherLanguage_data() { test::addLanguageRows(); }
 
     void everyTextFitsInEitherLanguage()
     {

@@ -277,12 +277,7 @@ private slots:
                  qPrintable(said.join(", ")));
     }
 
-    void everyTextFitsInEitherLanguage_data()
-    {
-        QTest::addColumn<Language>("language");
-        QTest::newRow("Japanese") << Language::Japanese;
-        QTest::newRow("English") << Language::English;
-    }
+    void everyTextFitsInEitherLanguage_data() { test::addLanguageRows(); }
 
     void everyTextFitsInEitherLanguage()
     {

@@ -18,6 +18,14 @@ struct Speaking {
     ~Speaking() { app::useWindowLanguage(Language::Japanese); }
 };
 
+// A data-driven test's rows, one for each language: its column "language".
+inline void addLanguageRows()
+{
+    QTest::addColumn<Language>("language");
+    QTest::newRow("Japanese") << Language::Japanese;
+    QTest::newRow("English") << Language::English;
+}
+
 // Every button, radio button, label and group title has the room its text needs: the width the
 // style leaves for the text holds the text.
 inline QStringList cutOffTexts(const QWidget& window)
