@@ -137,7 +137,7 @@ $(AARCH64_BUILD)/CMakeCache.txt:
 	  -DCMAKE_BUILD_TYPE=Release -DQUILLWAVE_BUILD_GUI=OFF
 
 check-aarch64: cross-deps build $(AARCH64_BUILD)/CMakeCache.txt
-	cmake --build $(AARCH64_BUILD) -j $(JOBS) --target quillwave-cli quillwave_tests
+	cmake --build $(AARCH64_BUILD) -j $(JOBS) --target quillwave-cli quillwave_analysis_tests
 	scripts/check-aarch64.sh $(AARCH64_BUILD) $(BUILD)
 
 check-old-x86: cross-deps build

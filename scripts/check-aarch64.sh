@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # No weak symbol of a width's objects outside its namespace, as on x86-64.
-mapfile -t objects < <(find "$arm/CMakeFiles/quillwave.dir" -name 'kernels_*.o' -o -name 'trig.cpp.o')
+mapfile -t objects < <(find "$arm/src/analysis/CMakeFiles/quillwave_analysis.dir" -name 'kernels_*.o' -o -name 'trig.cpp.o')
 scripts/check-kernel-symbols.sh aarch64-linux-gnu-nm "${objects[@]}"
 
 # qemu runs the arm64 code some ten times slower than the host, so: the vector trig and the
@@ -24,7 +24,7 @@ engine_tests='SimdTrig*:SimdRunningAngles*:KernelRegistry*:SimdWidthChoice.A*:*F
 engine_tests+=':FastEngineJob*:*FastEngineIdentity*/defaults_4_passes:*FastEngineIdentity*/silence'
 engine_tests+=':*FastEngineIdentity*/empty_input'
 echo "== engine tests under qemu-aarch64"
-qemu-aarch64 "$arm/bin/quillwave_tests" --gtest_filter="$engine_tests" --gtest_brief=1
+qemu-aarch64 "$arm/bin/quillwave_analysis_tests" --gtest_filter="$engine_tests" --gtest_brief=1
 
 echo "== $sample, one pass: arm64 (at every width) against x86-64"
 "$host/bin/quillwave-cli" convert --passes 1 -o "$work/x86_64.dat" "$sample"

@@ -3,7 +3,7 @@
 # text added, changed or gone that lupdate would bring in or take out. Run by the test suite
 # with what the build passes lupdate (src/app/CMakeLists.txt); fix it with
 #   cmake --build build --target update_translations
-# and translate what is new. (gui.translations_test checks that every text has its English.)
+# and translate what is new. (app.translations_test checks that every text has its English.)
 #   scripts/check-translations.sh LUPDATE TS_FILE LUPDATE_ARGUMENT...
 set -euo pipefail
 lupdate=$1

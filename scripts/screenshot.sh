@@ -148,7 +148,7 @@ echo "quillwave ended after 終了"
 # On a machine without the IPA faces the labels must still be Japanese, not empty boxes: the
 # window started once more with them hidden from fontconfig, opened on a file like the desktop
 # entry's Exec line (quillwave %f) does.
-FONTCONFIG_FILE="$PWD/tests/gui/data/without-ipa.conf" "$build/bin/quillwave" "$work/sample.wav" &
+FONTCONFIG_FILE="$PWD/tests/app/data/without-ipa.conf" "$build/bin/quillwave" "$work/sample.wav" &
 app=$!
 wait_for '^Quillwave$' >/dev/null
 sleep 1

@@ -92,10 +92,9 @@ struct KernelWidth {
     SimdWidth width;
     // Its name for QUILLWAVE_SIMD and in messages.
     const char* name;
-    // The processor its kernels file is built for ("x86_64", "aarch64", or "any"); CMake
-    // builds the file only there, and reads it from this line.
-    const char* architecture;
-    // The flags its kernels file is compiled with; CMake reads them from this line.
+    // The flags its kernels file is compiled with, as the build passes them
+    // (QUILLWAVE_KERNEL_FLAGS, set in analysis/fast/CMakeLists.txt with the processor it is
+    // built for).
     const char* compileFlags;
     // What the CPU must have to run it (feature names as cpuHasFeature knows them, space
     // separated): the instruction sets of the flags, and what the trig primitive it calls

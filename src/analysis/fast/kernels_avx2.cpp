@@ -10,8 +10,7 @@ namespace quillwave::fast::avx2 {
 extern const KernelWidth kWidth{
     .width = SimdWidth::Avx2,
     .name = "avx2",
-    .architecture = "x86_64",
-    .compileFlags = "-mavx2 -mfma",
+    .compileFlags = QUILLWAVE_KERNEL_FLAGS,
     .cpuNeeds = "avx2 fma",
     .kernels = kKernels,
 };

@@ -16,8 +16,7 @@ namespace quillwave::fast::avx512 {
 extern const KernelWidth kWidth{
     .width = SimdWidth::Avx512,
     .name = "avx512",
-    .architecture = "x86_64",
-    .compileFlags = "-mavx512f -mavx512bw -mavx512dq -mavx512vl -mavx2 -mfma",
+    .compileFlags = QUILLWAVE_KERNEL_FLAGS,
     .cpuNeeds = "avx512f avx512bw avx512dq avx512vl avx2 fma",
     .kernels = kKernels,
 };

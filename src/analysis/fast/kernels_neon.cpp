@@ -10,8 +10,7 @@ namespace quillwave::fast::neon {
 extern const KernelWidth kWidth{
     .width = SimdWidth::Neon,
     .name = "neon",
-    .architecture = "aarch64",
-    .compileFlags = "",
+    .compileFlags = QUILLWAVE_KERNEL_FLAGS,
     .cpuNeeds = "asimd",
     .kernels = kKernels,
 };

@@ -10,13 +10,11 @@ namespace quillwave::fast::scalar {
 
 // The trig primitive is built for FMA on x86-64 (SLEEF's deterministic scalar functions
 // need it) and FMA is part of every arm64 CPU, so on x86-64 this width needs it too.
-// The build reads the entry's fields line by line; keep one a line.
 // clang-format off
 extern const KernelWidth kWidth{
     .width = SimdWidth::Scalar,
     .name = "scalar",
-    .architecture = "any",
-    .compileFlags = "",
+    .compileFlags = QUILLWAVE_KERNEL_FLAGS,
 #if defined(__x86_64__)
     .cpuNeeds = "fma",
 #else
