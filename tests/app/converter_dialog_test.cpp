@@ -205,15 +205,16 @@ private slots:
         Harness h;
         ConverterDialog& d = h.dialog;
         const std::pair<int, const char*> radios[] = {
-            {control::kFrames15, "1/15 s"}, {control::kFrames20, "1/20 s"}, {control::kFrames30, "1/30 s"},
-            {control::kFrames60, "1/60 s"}, {control::kStaggerOn, "On"},    {control::kStaggerOff, "Off"},
-            {control::kSinglePass, "Off"},  {control::kFourPasses, "On"},
+            {app::control::kFrames15, "1/15 s"}, {app::control::kFrames20, "1/20 s"},
+            {app::control::kFrames30, "1/30 s"}, {app::control::kFrames60, "1/60 s"},
+            {app::control::kStaggerOn, "On"},    {app::control::kStaggerOff, "Off"},
+            {app::control::kSinglePass, "Off"},  {app::control::kFourPasses, "On"},
         };
         for (const auto& [id, text] : radios)
             QCOMPARE(d.radio(id)->text(), QString::fromUtf8(text));
-        QCOMPARE(d.button(control::kBrowse)->text(), QStringLiteral("Browse…"));
-        QCOMPARE(d.button(control::kConvert)->text(), QStringLiteral("Convert"));
-        QCOMPARE(d.button(control::kExit)->text(), QStringLiteral("Exit"));
+        QCOMPARE(d.button(app::control::kBrowse)->text(), QStringLiteral("Browse…"));
+        QCOMPARE(d.button(app::control::kConvert)->text(), QStringLiteral("Convert"));
+        QCOMPARE(d.button(app::control::kExit)->text(), QStringLiteral("Exit"));
         QStringList groups;
         for (auto* box : d.findChildren<QGroupBox*>())
             groups << box->title();
@@ -225,11 +226,11 @@ private slots:
 
         // The job's messages and the progress window in English.
         h.dialog.pathBox()->setText("notes.txt");
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
         QCOMPARE(h.shown.at(0).text, std::string("Please specify a WAVE file"));
         h.shown.clear();
         h.writeTone("tone.wav");
-        QTest::mouseClick(h.dialog.radio(control::kSinglePass), Qt::LeftButton);
+        QTest::mouseClick(h.dialog.radio(app::control::kSinglePass), Qt::LeftButton);
         QString progress;
         QString cancel;
         h.engine->atUnit = [&](const UnitPosition& at) {
@@ -238,14 +239,14 @@ private slots:
                 cancel = h.dialog.host().progressDialog()->cancelButton()->text();
             }
         };
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
         QVERIFY(h.showedOnly("Finished"));
         QCOMPARE(progress, QStringLiteral("About 11+ seconds left"));
         QCOMPARE(cancel, QStringLiteral("Cancel"));
         h.shown.clear();
         h.during([](const UnitPosition& at) { return inStage(at, Stage::Analysis); },
                  [&h] { QTest::mouseClick(h.dialog.host().progressDialog()->cancelButton(), Qt::LeftButton); });
-        h.click(control::kConvert);
+        h.click(app::control::kConvert);
         QVERIFY(h.showedOnly("Aborted"));
     }
 
