@@ -34,7 +34,7 @@ inline void writeGeneratedResult(const std::string& wavePath, const std::string&
         samples[i] = static_cast<std::int16_t>(6000 * x * loudnessAt(t));
     }
     const std::vector<std::uint8_t> bytes = encodeWave(samples, 1, rate);
-    writeWholeFile(bytes.data(), bytes.size(), wavePath);
+    (void)writeWholeFile(bytes.data(), bytes.size(), wavePath);
 
     const std::int32_t frames = frameCountFor(static_cast<std::int32_t>(samples.size()), rate / 60);
     OutputRecords records;
@@ -44,7 +44,7 @@ inline void writeGeneratedResult(const std::string& wavePath, const std::string&
             records.setVoice(f, v, static_cast<std::int32_t>(1e6 * loudnessAt(t) / (v + 1)),
                              static_cast<std::int32_t>(pitchAt(t) * (v + 1) * 10));
     }
-    writeParameterFile(records, datPath, frames, 60);
+    (void)writeParameterFile(records, datPath, frames, 60);
 }
 
 } // namespace quillwave::bench

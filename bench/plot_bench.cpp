@@ -56,14 +56,14 @@ int main(int argc, char** argv)
 
     // The command's stages as it runs them.
     Stopwatch watch;
-    const draw::PlotInput input = draw::loadPlotInput(wave, dat);
+    const Result<draw::PlotScene> input = draw::loadPlotScene(wave, dat);
     const double loading = watch.seconds();
     const double loadingCpu = watch.cpuSeconds();
-    if (!input.ok()) {
-        std::fprintf(stderr, "%s: %s\n", input.faultyPath.c_str(), input.fault.c_str());
+    if (!input) {
+        std::fprintf(stderr, "%s\n", input.message().c_str());
         return 1;
     }
-    const draw::PlotScene& scene = input.scene;
+    const draw::PlotScene& scene = *input;
     watch = {};
     const QByteArray png = draw::plotFile(scene, QSize(1600, 800), draw::PlotFormat::Png);
     const double drawing = watch.seconds();
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
 
     // Its parts: reading alone, the spectrogram in parallel and, the baseline, on one thread.
     watch = {};
-    const Recording recording = readRecording(wave);
+    const Recording recording = *readRecording(wave);
     const double reading = watch.seconds();
     watch = {};
     const draw::Spectrogram parallel = draw::computeSpectrogram(recording.samples, recording.sampleRate);

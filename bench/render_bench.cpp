@@ -71,7 +71,7 @@ std::vector<std::int16_t> plainRender(const ParameterFile& file, int rate)
 
 std::string writeOut(const std::string& path, const void* data, std::size_t length)
 {
-    const std::string message = writeWholeFile(data, length, path);
+    const std::string message = writeWholeFile(data, length, path).message();
     if (!message.empty())
         std::fprintf(stderr, "%s: cannot write\n", path.c_str());
     return message;

@@ -33,14 +33,14 @@ ResultData loadResult(const ResultFiles& files)
 {
     ResultData data;
     // The input through the conversion's own reader and checks, mixed to mono as it mixes.
-    Recording recording = readRecording(files.inputPath);
-    data.message = recording.message;
-    if (!data.message.empty())
+    Result<Recording> recording = readRecording(files.inputPath);
+    data.message = recording.message();
+    if (!recording)
         return data;
-    data.sampleRate = recording.sampleRate;
+    data.sampleRate = recording->sampleRate;
     readParameters(files, data);
-    data.scene = draw::makePlotScene(recording, data.parameters, files.inputPath, files.outputPath);
-    data.original = std::make_shared<const std::vector<std::int16_t>>(std::move(recording.samples));
+    data.scene = draw::makePlotScene(*recording, data.parameters, files.inputPath, files.outputPath);
+    data.original = std::make_shared<const std::vector<std::int16_t>>(std::move(recording->samples));
     return data;
 }
 

@@ -1,13 +1,12 @@
 #include "app/result_export.h"
 
 #include <QCoreApplication>
-#include <filesystem>
-#include <system_error>
 
 #include "app/window_language.h"
 #include "draw/plot_file.h"
 #include "output/file_names.h"
 #include "platform/file_io.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "preview/export.h"
 #include "preview/render.h"
@@ -41,23 +40,20 @@ std::string suggestedExportPath(ResultExportKind kind, const std::string& parame
 QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, const draw::PlotScene& scene,
                           const ResultFiles& files, const std::string& path)
 {
-    for (const std::string& own : {files.inputPath, files.outputPath}) {
-        std::error_code ec;
-        if (std::filesystem::equivalent(path, own, ec))
-            return QCoreApplication::translate("ResultExport", "変換元の録音やパラメータファイルには書き出せません");
-    }
+    if (platform::isOneOf(path, {files.inputPath, files.outputPath}))
+        return QCoreApplication::translate("ResultExport", "変換元の録音やパラメータファイルには書き出せません");
     std::string message;
     switch (kind) {
     case ResultExportKind::PreviewWave: {
         const std::vector<std::uint8_t> wave = preview::previewWave(*preview.render());
-        message = writeWholeFile(wave.data(), wave.size(), path);
+        message = writeWholeFile(wave.data(), wave.size(), path).message();
         break;
     }
     case ResultExportKind::Csv:
     case ResultExportKind::Json: {
         const std::string text = preview::exportParameters(
             preview.file(), kind == ResultExportKind::Csv ? preview::ExportFormat::Csv : preview::ExportFormat::Json);
-        message = writeWholeFile(text.data(), text.size(), path);
+        message = writeWholeFile(text.data(), text.size(), path).message();
         break;
     }
     case ResultExportKind::PicturePng:
@@ -68,7 +64,7 @@ QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, co
                            kind == ResultExportKind::PictureSvg ? draw::PlotFormat::Svg : draw::PlotFormat::Png);
         if (picture.isEmpty())
             return QCoreApplication::translate("ResultExport", "図を作成できませんでした");
-        message = writeWholeFile(picture.constData(), static_cast<std::size_t>(picture.size()), path);
+        message = writeWholeFile(picture.constData(), static_cast<std::size_t>(picture.size()), path).message();
         break;
     }
     }

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 
@@ -10,13 +11,10 @@ namespace quillwave::cli {
 
 bool outputIsAnInput(const std::string& path, std::initializer_list<std::string> inputs)
 {
-    for (const std::string& input : inputs) {
-        if (platform::sameFile(path, input)) {
-            std::cerr << path << ": " << messages::inUserLanguage(messages::kOutputIsInput) << std::endl;
-            return true;
-        }
-    }
-    return false;
+    if (!platform::isOneOf(path, inputs))
+        return false;
+    std::cerr << path << ": " << messages::inUserLanguage(messages::kOutputIsInput) << std::endl;
+    return true;
 }
 
 bool writeOutputFile(const std::string& path, const void* data, std::size_t length,
@@ -26,11 +24,12 @@ bool writeOutputFile(const std::string& path, const void* data, std::size_t leng
     if (outputIsAnInput(path, inputs))
         return false;
     platform::ReplacementFile file(path);
-    const bool created = file.created();
-    if (created && file.commit(data, length) == platform::ReplaceStatus::Written)
+    const platform::ReplaceStatus status =
+        file.created() ? file.commit(data, length) : platform::ReplaceStatus::CannotCreate;
+    if (status == platform::ReplaceStatus::Written)
         return true;
-    std::cerr << path << ": " << messages::inUserLanguage(created ? messages::kWriteError : messages::kCannotCreate)
-              << ": " << std::generic_category().message(file.error()) << std::endl;
+    std::cerr << path << ": " << messages::inUserLanguage(writeMessage(status)) << ": "
+              << std::generic_category().message(file.error()) << std::endl;
     return false;
 }
 

@@ -8,7 +8,6 @@
 #include "draw/plot_file.h"
 #include "draw/plot_input.h"
 #include "output/file_names.h"
-#include "platform/messages.h"
 
 namespace quillwave::cli {
 namespace {
@@ -50,15 +49,15 @@ std::optional<int> PlotCommand::run() const
 {
     if (!*command_)
         return std::nullopt;
-    const draw::PlotInput input = draw::loadPlotInput(wavePath_, datPath_);
-    if (!input.ok()) {
-        std::cerr << input.faultyPath << ": " << messages::inUserLanguage(input.fault) << std::endl;
+    const Result<draw::PlotScene> scene = draw::loadPlotScene(wavePath_, datPath_);
+    if (!scene) {
+        std::cerr << scene.message() << std::endl;
         return 1;
     }
     const std::unique_ptr<QGuiApplication> gui = offscreenGui();
     const std::string output = outputPath_.empty() ? besideParameterFile(datPath_, ".png") : outputPath_;
-    const QByteArray bytes = draw::plotFile(input.scene, QSize(width_, height_),
-                                            draw::plotFormatFor(output).value_or(draw::PlotFormat::Png));
+    const QByteArray bytes =
+        draw::plotFile(*scene, QSize(width_, height_), draw::plotFormatFor(output).value_or(draw::PlotFormat::Png));
     if (bytes.isEmpty()) {
         std::cerr << output << ": cannot draw a picture of " << width_ << " x " << height_ << " pixels" << std::endl;
         return 1;

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/messages.h"
+
 namespace quillwave::draw {
 namespace {
 
@@ -25,32 +27,20 @@ PlotScene makePlotScene(const Recording& recording, std::shared_ptr<const Parame
     return scene;
 }
 
-PlotInput loadPlotInput(const std::string& wavePath, const std::string& datPath)
+Result<PlotScene> loadPlotScene(const std::string& wavePath, const std::string& datPath)
 {
-    PlotInput input;
-    const Recording recording = readRecording(wavePath);
-    if (!recording.message.empty()) {
-        input.faultyPath = wavePath;
-        input.fault = recording.message;
-        return input;
-    }
+    const Result<Recording> recording = readRecording(wavePath);
+    if (!recording)
+        return Failure{wavePath + ": " + messages::inUserLanguage(recording.message())};
     ParameterFileRead read = readParameterFile(datPath);
-    if (!read.ok()) {
-        input.faultyPath = datPath;
-        input.fault = describeFault(read);
-        return input;
-    }
-    const std::int32_t expected = recording.frameCountAt(read.file.framesPerSecond);
-    if (read.file.frameCount() != expected) {
-        input.faultyPath = datPath;
-        input.fault = "holds " + std::to_string(read.file.frameCount()) + " frames, but " + wavePath + " makes " +
-                      std::to_string(expected) + " at " + std::to_string(read.file.framesPerSecond) +
-                      " per second; it is not the parameter file of that recording";
-        return input;
-    }
-    input.scene =
-        makePlotScene(recording, std::make_shared<const ParameterFile>(std::move(read.file)), wavePath, datPath);
-    return input;
+    if (!read.ok())
+        return Failure{datPath + ": " + messages::inUserLanguage(describeFault(read))};
+    const std::int32_t expected = recording->frameCountAt(read.file.framesPerSecond);
+    if (read.file.frameCount() != expected)
+        return Failure{datPath + ": holds " + std::to_string(read.file.frameCount()) + " frames, but " + wavePath +
+                       " makes " + std::to_string(expected) + " at " + std::to_string(read.file.framesPerSecond) +
+                       " per second; it is not the parameter file of that recording"};
+    return makePlotScene(*recording, std::make_shared<const ParameterFile>(std::move(read.file)), wavePath, datPath);
 }
 
 } // namespace quillwave::draw

@@ -5,6 +5,7 @@
 #include "draw/plot_painter.h"
 #include "job/recording.h"
 #include "output/parameter_file_reader.h"
+#include "platform/result.h"
 
 namespace quillwave::draw {
 
@@ -14,18 +15,12 @@ namespace quillwave::draw {
 PlotScene makePlotScene(const Recording& recording, std::shared_ptr<const ParameterFile> parameters,
                         const std::string& wavePath, const std::string& datPath);
 
-// A recording and its parameter file, read, checked against each other and analysed.
-struct PlotInput {
-    std::string faultyPath; // the file at fault, empty when all is well
-    std::string fault;      // what is wrong with it
-    PlotScene scene;
-
-    bool ok() const { return faultyPath.empty(); }
-};
-
-// The recording goes through the conversion's own reader and checks (its messages are the
-// conversion's), the parameter file through the one parameter-file reader; a parameter file
-// with another frame count than a conversion of the recording makes is refused.
-PlotInput loadPlotInput(const std::string& wavePath, const std::string& datPath);
+// The scene of a recording and its parameter file, read, checked against each other and
+// analysed. The recording goes through the conversion's own reader and checks (its messages
+// are the conversion's), the parameter file through the one parameter-file reader; a
+// parameter file with another frame count than a conversion of the recording makes is
+// refused. A failure's message names the file at fault first ("take.dat: fault"), in the
+// language of the user's environment, as the command line prints it.
+Result<PlotScene> loadPlotScene(const std::string& wavePath, const std::string& datPath);
 
 } // namespace quillwave::draw

@@ -10,6 +10,7 @@
 #include "job/progress_clock.h"
 #include "output/file_names.h"
 #include "output/parameter_file.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 
@@ -79,7 +80,7 @@ bool refusedBeforeWork(const ConversionRequest& request, ConversionOutcome& outc
 {
     // Writing the output would destroy the input (or the file the bytes came from).
     struct stat existing {};
-    if (platform::sameFile(request.inputPath, outcome.outputPath)) {
+    if (platform::isOneOf(outcome.outputPath, {request.inputPath})) {
         outcome.end = ConversionEnd::OutputIsInput;
         outcome.message = messages::kOutputIsInput;
     } else if (request.keepExistingOutput && ::lstat(outcome.outputPath.c_str(), &existing) == 0) {
@@ -196,7 +197,7 @@ ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObs
         platform::ReplacementFile output(outcome.outputPath);
         if (!output.created()) {
             outcome.systemReason = std::generic_category().message(output.error());
-            return ended(ConversionEnd::CannotCreate, messages::kCannotCreate);
+            return ended(ConversionEnd::CannotCreate, writeMessage(platform::ReplaceStatus::CannotCreate));
         }
         SignalBuffer signal = input->signal;
         const FrameGeometry geometry =
@@ -224,15 +225,14 @@ ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObs
         if (!finished)
             return ended(ConversionEnd::Aborted, messages::kAborted);
 
-        switch (writeParameterFile(*records_, output, geometry.frameCount, settings.framesPerSecond,
-                                   request.keepExistingOutput)) {
-        case platform::ReplaceStatus::Written: return ended(ConversionEnd::Finished, messages::kFinished);
-        case platform::ReplaceStatus::Exists: return ended(ConversionEnd::OutputExists, messages::kOutputExists);
-        case platform::ReplaceStatus::CannotCreate:
-        case platform::ReplaceStatus::WriteFailed: break;
-        }
+        const platform::ReplaceStatus written = writeParameterFile(
+            *records_, output, geometry.frameCount, settings.framesPerSecond, request.keepExistingOutput);
+        if (written == platform::ReplaceStatus::Written)
+            return ended(ConversionEnd::Finished, messages::kFinished);
+        if (written == platform::ReplaceStatus::Exists)
+            return ended(ConversionEnd::OutputExists, writeMessage(written));
         outcome.systemReason = std::generic_category().message(output.error());
-        return ended(ConversionEnd::WriteFailed, messages::kWriteError);
+        return ended(ConversionEnd::WriteFailed, writeMessage(platform::ReplaceStatus::WriteFailed));
     } catch (const std::exception&) {
         // Memory, or the engine's worker threads, could not be had: the job still ends by
         // its one message with everything released.

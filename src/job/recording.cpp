@@ -9,27 +9,21 @@
 
 namespace quillwave {
 
-Recording readRecording(const std::string& path)
+Result<Recording> readRecording(const std::string& path)
 {
-    Recording recording;
     WorkPool pool;
     const FileBlock file = readWholeFile(pool, path, kReadSlack);
-    if (!file.message.empty()) {
-        recording.message = file.message;
-        return recording;
-    }
+    if (!file.message.empty())
+        return Failure{file.message};
     const ParsedWave parsed = parseWave(file.block, file.fileLength);
-    if (!parsed.message.empty()) {
-        recording.message = parsed.message;
-        return recording;
-    }
+    if (!parsed.message.empty())
+        return Failure{parsed.message};
     const std::int32_t frames = parsed.format.sampleFrames;
     auto* signal = static_cast<std::int32_t*>(pool.poolAlloc(signalBlockBytes(frames)));
-    if (signal == nullptr) {
-        recording.message = messages::kNoMemory;
-        return recording;
-    }
+    if (signal == nullptr)
+        return Failure{messages::kNoMemory};
     fillSignal(file.block, parsed.format, signal);
+    Recording recording;
     recording.samples.resize(static_cast<std::size_t>(frames));
     // The signal is on a 24-bit scale; back to the 16 bits of the file.
     const std::int32_t* from = signal + kPadSamples;

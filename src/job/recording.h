@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace quillwave {
 
 // An input recording as the conversion hears it, for those who look at it or play it.
 struct Recording {
-    std::string message; // empty when read; else the conversion's own message for the file
     int sampleRate = 0;
     std::vector<std::int16_t> samples; // mixed to mono as the conversion mixes
 
@@ -18,6 +19,6 @@ struct Recording {
 
 // Reads a WAVE file through the conversion's reader and checks, so that it accepts and
 // refuses exactly what a conversion does, with the same messages.
-Recording readRecording(const std::string& path);
+Result<Recording> readRecording(const std::string& path);
 
 } // namespace quillwave

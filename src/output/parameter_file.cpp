@@ -16,8 +16,8 @@ std::size_t terminate(OutputRecords& records, std::int32_t frameCount, std::int3
 
 } // namespace
 
-std::string writeParameterFile(OutputRecords& records, const std::string& outputPath, std::int32_t frameCount,
-                               std::int32_t framesPerSecond)
+Result<void> writeParameterFile(OutputRecords& records, const std::string& outputPath, std::int32_t frameCount,
+                                std::int32_t framesPerSecond)
 {
     const std::size_t length = terminate(records, frameCount, framesPerSecond);
     return writeWholeFile(records.data(), length, outputPath);

@@ -4,13 +4,13 @@
 
 #include "analysis/frame_record.h"
 #include "platform/files.h"
+#include "platform/result.h"
 
 namespace quillwave {
 
 // Appends the terminator after frameCount records and writes the file in one piece.
-// Returns an empty text on success, otherwise the message to show.
-std::string writeParameterFile(OutputRecords& records, const std::string& outputPath, std::int32_t frameCount,
-                               std::int32_t framesPerSecond);
+Result<void> writeParameterFile(OutputRecords& records, const std::string& outputPath, std::int32_t frameCount,
+                                std::int32_t framesPerSecond);
 
 // The same into an output created beforehand; keepExisting leaves a file that appeared at
 // the output's name meanwhile as it is.

@@ -32,17 +32,20 @@ FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t ext
     return result;
 }
 
-std::string writeWholeFile(const void* data, std::size_t length, const std::string& path)
+Result<void> writeWholeFile(const void* data, std::size_t length, const std::string& path)
 {
-    return writeMessage(platform::replaceFile(path, data, length));
+    const platform::ReplaceStatus status = platform::replaceFile(path, data, length);
+    if (status == platform::ReplaceStatus::Written)
+        return {};
+    return Failure{writeMessage(status)};
 }
 
 std::string writeMessage(platform::ReplaceStatus status)
 {
     switch (status) {
     case platform::ReplaceStatus::Written: return {};
-    case platform::ReplaceStatus::CannotCreate:
-    case platform::ReplaceStatus::Exists: return messages::kCannotCreate;
+    case platform::ReplaceStatus::CannotCreate: return messages::kCannotCreate;
+    case platform::ReplaceStatus::Exists: return messages::kOutputExists;
     case platform::ReplaceStatus::WriteFailed: return messages::kWriteError;
     }
     return messages::kWriteError;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/result.h"
 #include "platform/work_pool.h"
 
 namespace quillwave {
@@ -19,10 +20,11 @@ struct FileBlock {
 FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t extra);
 
 // Creates or replaces `path` with `length` bytes; never leaves a partial file.
-std::string writeWholeFile(const void* data, std::size_t length, const std::string& path);
+Result<void> writeWholeFile(const void* data, std::size_t length, const std::string& path);
 
-// The message of a write's outcome: empty when written, "ファイルを作成できませんでした" when the
-// file could not be created (or was to be kept), "書込エラー" when writing failed.
+// The one mapping of a write's outcome to the text the user reads: empty when written,
+// "ファイルを作成できませんでした" when the file could not be created, "出力ファイルが既にあります"
+// when an existing one was kept, "書込エラー" when writing failed.
 std::string writeMessage(platform::ReplaceStatus status);
 
 } // namespace quillwave

@@ -191,12 +191,17 @@ ReplaceStatus replaceFile(const std::string& path, const void* data, std::size_t
     return file.commit(data, length);
 }
 
-bool sameFile(const std::string& first, const std::string& second)
+bool isOneOf(const std::string& output, std::initializer_list<std::string> inputs)
 {
-    struct stat a {
-    }, b{};
-    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    struct stat out {};
+    if (::stat(output.c_str(), &out) != 0)
+        return false;
+    for (const std::string& input : inputs) {
+        struct stat in {};
+        if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+            return true;
+    }
+    return false;
 }
 
 } // namespace quillwave::platform

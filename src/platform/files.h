@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace quillwave::platform {
@@ -68,8 +69,9 @@ private:
 // Creates and commits a ReplacementFile in one go.
 ReplaceStatus replaceFile(const std::string& path, const void* data, std::size_t length);
 
-// Whether both paths name one existing file (the same device and inode: through a symbolic
-// or a hard link too).
-bool sameFile(const std::string& first, const std::string& second);
+// Whether `output` names one of `inputs`: the same existing file (the same device and inode,
+// through a symbolic or a hard link too). The one rule by which no command's output ever
+// replaces what it reads.
+bool isOneOf(const std::string& output, std::initializer_list<std::string> inputs);
 
 } // namespace quillwave::platform

@@ -32,8 +32,8 @@ namespace {
 
 // A result of two seconds of tone at 44100 Hz, and a parameter file of its 121 frames with
 // two voices: 440 Hz as loud as the tone, and 880 Hz, quieter, in the second half.
-struct Result {
-    Result()
+struct ConvertedTone {
+    ConvertedTone()
     {
         test::WaveSpec wave;
         wave.samples = test::sineSamples(88200, 44100, {{440.0, 8000.0}});
@@ -181,7 +181,7 @@ private slots:
 
     void theControlsSpeakJapanese()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         QCOMPARE(w->windowTitle(), QStringLiteral("tone.dat - Quillwave"));
         QCOMPARE(w->playButton()->text(), QStringLiteral("再生"));
@@ -200,7 +200,7 @@ private slots:
     void theWindowSpeaksEnglishWhenAskedTo()
     {
         const test::Speaking english(Language::English);
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         QCOMPARE(w->playButton()->text(), QStringLiteral("Play"));
         QCOMPARE(w->playButton()->toolTip(), QStringLiteral("Play and stop (Space)"));
@@ -261,7 +261,7 @@ private slots:
     void withoutItsFilesTheWindowSaysWhyInEnglish()
     {
         const test::Speaking english(Language::English);
-        Result r;
+        ConvertedTone r;
         std::filesystem::remove(r.dir / "tone.dat");
         r.output.present = false;
         auto w = r.open();
@@ -283,7 +283,7 @@ private slots:
     {
         QFETCH(Language, language);
         const test::Speaking speaking(language);
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         const QStringList cut = test::cutOffTexts(*w);
@@ -292,7 +292,7 @@ private slots:
 
     void playStartsAndStopsAndTheButtonSaysWhich()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         QVERIFY(w->playButton()->isEnabled());
         QTest::mouseClick(w->playButton(), Qt::LeftButton);
@@ -305,7 +305,7 @@ private slots:
 
     void withoutAnOutputThePlayControlsAreOffAndSayWhy()
     {
-        Result r;
+        ConvertedTone r;
         r.output.present = false;
         auto w = r.open();
         for (QWidget* control : {static_cast<QWidget*>(w->playButton()), static_cast<QWidget*>(w->originalChoice()),
@@ -323,7 +323,7 @@ private slots:
 
     void aClickSeeksAndThePlayheadFollowsPlaying()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         ResultView& view = *w->view();
         QCOMPARE(view.duration(), 2.0);
@@ -344,7 +344,7 @@ private slots:
 
     void zoomKeepsTheAnchorInPlaceAndScrolls()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         ResultView& view = *w->view();
         QCOMPARE(view.firstVisible(), 0.0);
@@ -376,7 +376,7 @@ private slots:
 
     void thePreviewPlaysExactlyTheRender()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         QVERIFY(w->previewChoice()->isEnabled());
         QTest::mouseClick(w->previewChoice(), Qt::LeftButton);
@@ -390,7 +390,7 @@ private slots:
 
     void switchingBetweenOriginalAndPreviewKeepsThePlace()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         QTest::mouseClick(w->playButton(), Qt::LeftButton);
         r.output.sink->pull(30000);
@@ -407,7 +407,7 @@ private slots:
 
     void voiceTogglesMuteThePreviewWhilePlaying()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         QTest::mouseClick(w->previewChoice(), Qt::LeftButton);
         QTest::mouseClick(w->playButton(), Qt::LeftButton);
@@ -431,7 +431,7 @@ private slots:
 
     void exportWritesWhatTheCommandLineWrites()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         QVERIFY(w->exportButton()->isEnabled());
         w->voiceToggle(0)->click(); // the preview is saved as it is heard
@@ -460,7 +460,7 @@ private slots:
 
     void theExportDialogOffersNamesAndTypes()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         QStringList offered;
         whenShown<QFileDialog>([&](QFileDialog* dialog) {
@@ -488,7 +488,7 @@ private slots:
 
     void exportNeverOverwritesTheResultItself()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         const std::vector<std::uint8_t> dat = test::readFile(r.dir / "tone.dat");
         QString shown;
@@ -509,7 +509,7 @@ private slots:
 
     void withoutTheParameterFileOnlyTheOriginalPlays()
     {
-        Result r;
+        ConvertedTone r;
         std::filesystem::remove(r.dir / "tone.dat");
         auto w = r.open();
         QVERIFY(w->playButton()->isEnabled());
@@ -525,7 +525,7 @@ private slots:
 
     void thePictureMapsTimeAndFrequencyAsThePlotDoes()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         ResultView& view = *w->view();
         QVERIFY(w->data().scene.spectrogram != nullptr);
@@ -556,7 +556,7 @@ private slots:
 
     void aMovingPlayheadDoesNotDrawThePictureAgain()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         ResultView& view = *w->view();
         view.viewport()->grab();
@@ -573,7 +573,7 @@ private slots:
 
     void theReadoutNamesTimeFrequencyNoteAndVoice()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         ResultView& view = *w->view();
         const draw::PlotMapping mapping = view.mapping();
@@ -606,7 +606,7 @@ private slots:
 
     void thePictureFollowsThePalette()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         ResultView& view = *w->view();
         for (const auto& [window, text] : {std::pair{QColor(0x20, 0x22, 0x26), QColor(0xe8, 0xe8, 0xe8)},
@@ -630,7 +630,7 @@ private slots:
 
     void aFileThatCannotBeReadIsSaidSo()
     {
-        Result r;
+        ConvertedTone r;
         r.files.inputPath = (r.dir / "gone.wav").string();
         auto w = r.open();
         QVERIFY(w->isLoaded());

@@ -156,7 +156,7 @@ protected:
             records.setVoice(f, 0, 2000000, 4400);
             records.setVoice(f, 1, 700000, 13200);
         }
-        ASSERT_EQ(writeParameterFile(records, path.string(), frames, 60), "");
+        ASSERT_TRUE(writeParameterFile(records, path.string(), frames, 60).ok());
     }
 
     std::string at(const std::string& name) const { return (dir / name).string(); }

@@ -80,7 +80,7 @@ std::vector<std::uint8_t> pattern(std::size_t length, std::uint8_t seed)
 
 std::string write(const std::vector<std::uint8_t>& bytes, const fs::path& path)
 {
-    return writeWholeFile(bytes.data(), bytes.size(), path.string());
+    return writeWholeFile(bytes.data(), bytes.size(), path.string()).message();
 }
 
 // ---- the output cannot be created ----------------------------------------------------

@@ -46,7 +46,7 @@ TEST(ParameterFile, WritesRecordsThenTerminatorAndTruncates)
     auto records = std::make_unique<OutputRecords>();
     records->setVoice(0, 0, 636440, 10000);
     records->setVoice(60, 5, 7, 4401);
-    ASSERT_EQ(writeParameterFile(*records, path, 61, 60), "");
+    ASSERT_TRUE(writeParameterFile(*records, path, 61, 60).ok());
     std::vector<std::uint8_t> bytes = test::readFile(path);
     ASSERT_EQ(bytes.size(), 3968u);
     std::int32_t words[16 * 62];
@@ -61,7 +61,7 @@ TEST(ParameterFile, WritesRecordsThenTerminatorAndTruncates)
 
     // A shorter file after a longer one leaves only the new length.
     records->clear();
-    ASSERT_EQ(writeParameterFile(*records, path, 1, 15), "");
+    ASSERT_TRUE(writeParameterFile(*records, path, 1, 15).ok());
     bytes = test::readFile(path);
     ASSERT_EQ(bytes.size(), 128u);
     std::int32_t last;
@@ -74,7 +74,7 @@ TEST(ParameterFile, RoomForTheLongestInput)
     auto records = std::make_unique<OutputRecords>();
     test::TempDir dir;
     const std::string path = (dir / "long.dat").string();
-    ASSERT_EQ(writeParameterFile(*records, path, kMaxFrames, 60), "");
+    ASSERT_TRUE(writeParameterFile(*records, path, kMaxFrames, 60).ok());
     EXPECT_EQ(test::readFile(path).size(), 64u * (36001 + 1));
 }
 

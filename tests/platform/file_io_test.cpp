@@ -135,7 +135,7 @@ TEST(WriteWholeFile, ReplacesWholeFileKeepingModeAndLinks)
     writeFile(target, std::vector<std::uint8_t>(100, 'x'));
     ::chmod(target.c_str(), 0640);
     const std::string shorter = "new";
-    EXPECT_EQ(writeWholeFile(shorter.data(), shorter.size(), target.string()), "");
+    EXPECT_EQ(writeWholeFile(shorter.data(), shorter.size(), target.string()).message(), "");
     EXPECT_EQ(readFile(target), std::vector<std::uint8_t>(shorter.begin(), shorter.end()));
     struct stat st {};
     ::stat(target.c_str(), &st);
@@ -145,7 +145,7 @@ TEST(WriteWholeFile, ReplacesWholeFileKeepingModeAndLinks)
     const fs::path link = dir / "link.dat";
     fs::create_symlink(target, link);
     const std::string viaLink = "via link";
-    EXPECT_EQ(writeWholeFile(viaLink.data(), viaLink.size(), link.string()), "");
+    EXPECT_EQ(writeWholeFile(viaLink.data(), viaLink.size(), link.string()).message(), "");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(readFile(target), std::vector<std::uint8_t>(viaLink.begin(), viaLink.end()));
 
@@ -161,9 +161,10 @@ TEST(WriteWholeFile, CannotCreateLeavesEverythingAsItWas)
     TempDir dir;
     fs::create_directory(dir / "taken.dat");
     const std::string bytes = "data";
-    EXPECT_EQ(writeWholeFile(bytes.data(), bytes.size(), (dir / "nofolder" / "a.dat").string()),
+    EXPECT_EQ(writeWholeFile(bytes.data(), bytes.size(), (dir / "nofolder" / "a.dat").string()).message(),
               messages::kCannotCreate);
-    EXPECT_EQ(writeWholeFile(bytes.data(), bytes.size(), (dir / "taken.dat").string()), messages::kCannotCreate);
+    EXPECT_EQ(writeWholeFile(bytes.data(), bytes.size(), (dir / "taken.dat").string()).message(),
+              messages::kCannotCreate);
     EXPECT_TRUE(fs::is_directory(dir / "taken.dat"));
     EXPECT_TRUE(fs::is_empty(dir / "taken.dat"));
 }
