@@ -59,7 +59,10 @@ Component refineComponent(const double* reversed, std::int32_t frameLength, std:
     };
     // The result is the last rung's winner.
     return walkLadder(
-               ladder, coarseIndex, [](std::int32_t multiplier) { return gridRatio(multiplier * kCoarseStepsPerSpan); },
+               ladder, coarseIndex,
+               [](std::int32_t multiplier, std::int32_t centre) {
+                   return rungCandidates(centre, gridRatio(multiplier * kCoarseStepsPerSpan));
+               },
                [&](const RungCandidates& rung) {
                    StrongestCandidate strongest;
                    Winner winner;

@@ -28,18 +28,19 @@ private:
 
 // The walk down a ladder's six grids: rung 0 centred on the coarse index scaled onto its
 // grid, each later rung on the previous winner's index on the next, finer grid.
-//   ratioOf(multiplier): gridRatio(multiplier x kCoarseStepsPerSpan), however it is kept;
-//   pickWinner(level): measures the level's admissible candidates and returns their winner,
+//   candidatesOf(multiplier, centre): rungCandidates(centre, gridRatio(multiplier x
+//   kCoarseStepsPerSpan)), however it is found;
+//   pickWinner(rung): measures the rung's admissible candidates and returns their winner,
 //   whose `position` among them says where the next rung is centred. Every rung has one:
 //   its centre is admissible (the coarse index is, and so is every winner).
 // Returns the last rung's winner.
-template <typename RatioOf, typename PickWinner>
-auto walkLadder(const Ladder& ladder, std::int32_t coarseIndex, RatioOf&& ratioOf, PickWinner&& pickWinner)
+template <typename CandidatesOf, typename PickWinner>
+auto walkLadder(const Ladder& ladder, std::int32_t coarseIndex, CandidatesOf&& candidatesOf, PickWinner&& pickWinner)
 {
     std::int32_t centre = ladder.multipliers[0] * coarseIndex;
     decltype(pickWinner(std::declval<const RungCandidates&>())) winner{};
     for (const std::int32_t multiplier : ladder.multipliers) {
-        const RungCandidates rung = rungCandidates(centre, ratioOf(multiplier));
+        const RungCandidates& rung = candidatesOf(multiplier, centre);
         winner = pickWinner(rung);
         centre = kRungRefinement * rung.indices[winner.position];
     }

@@ -1,5 +1,7 @@
 #include "analysis/fast/coarse_candidates.h"
 
+#include <algorithm>
+
 #include "analysis/coarse_scan.h"
 #include "analysis/frame_buffers.h"
 #include "analysis/frequency_grid.h"
@@ -54,29 +56,53 @@ void CoarseCandidates::packFrame(const std::int32_t* residual, std::int32_t star
 
 void CoarseCandidates::sizeSums(Sums& sums) const
 {
-    const std::size_t count = static_cast<std::size_t>(kMaxCoarseFrames) * static_cast<std::size_t>(candidates_);
+    const std::size_t count = static_cast<std::size_t>(kScanFrames) * static_cast<std::size_t>(candidates_);
     sums.re.resize(count);
     sums.im.resize(count);
 }
 
-void CoarseCandidates::scan(const KernelSet& kernels, const std::int16_t* const* frames, int count, Sums& sums,
-                            std::int32_t* indices) const
+std::int64_t CoarseCandidates::scan(const KernelSet& kernels, const std::int16_t* const* frames, int count, Sums& sums,
+                                    std::int32_t* indices) const
 {
-    const std::vector<std::int32_t>& re = sums.re;
-    const std::vector<std::int32_t>& im = sums.im;
-    const CoarseSumsInput input{cosines_.data(), sines_.data(), candidates_, paddedLength_};
-    kernels.coarseSums(input, frames, count, sums.re.data(), sums.im.data());
-    for (int f = 0; f < count; ++f) {
-        StrongestCandidate strongest;
-        std::int32_t bestIndex = 0;
-        for (std::int32_t c = 0; c < candidates_; ++c) {
-            const std::size_t k =
-                static_cast<std::size_t>(f) * static_cast<std::size_t>(candidates_) + static_cast<std::size_t>(c);
-            if (strongest.offer(coarseAmplitudeFromSums(re[k], im[k], frameLength_)))
-                bestIndex = c;
+    // Integer sums: every candidate's come out the same whatever the order of the blocks.
+    CoarseSumsInput input{cosines_.data(), sines_.data(), candidates_, paddedLength_, 0, 0};
+    for (input.first = 0; input.first < candidates_; input.first = input.last) {
+        input.last = std::min(candidates_, input.first + kRowBlock);
+        for (int f = 0; f < count; f += kMaxCoarseFrames) {
+            const std::size_t at = static_cast<std::size_t>(f) * static_cast<std::size_t>(candidates_);
+            kernels.coarseSums(input, frames + f, std::min(kMaxCoarseFrames, count - f), sums.re.data() + at,
+                               sums.im.data() + at);
         }
-        indices[f] = bestIndex;
     }
+    std::int64_t formed = 0;
+    for (int f = 0; f < count; ++f) {
+        const std::int32_t* re = sums.re.data() + static_cast<std::size_t>(f) * static_cast<std::size_t>(candidates_);
+        const std::int32_t* im = sums.im.data() + static_cast<std::size_t>(f) * static_cast<std::size_t>(candidates_);
+        indices[f] = strongestCandidate(re, im, formed);
+    }
+    return formed;
+}
+
+std::int32_t CoarseCandidates::strongestCandidate(const std::int32_t* re, const std::int32_t* im,
+                                                  std::int64_t& formed) const
+{
+    // The amplitude never falls as re^2 + im^2 grows: that sum is exact in a double (both below
+    // 2^24 in size), and the square root, the scaling and the cut keep its order. So a
+    // candidate whose squared sum is no larger than one already known not to beat the lead
+    // cannot beat it either, and its amplitude need not be formed.
+    StrongestCandidate strongest;
+    std::int32_t bestIndex = 0;
+    std::int64_t beaten = -1; // the largest squared sum known to give at most the lead's amplitude
+    for (std::int32_t c = 0; c < candidates_; ++c) {
+        const std::int64_t energy = static_cast<std::int64_t>(re[c]) * re[c] + static_cast<std::int64_t>(im[c]) * im[c];
+        if (energy <= beaten)
+            continue;
+        ++formed;
+        if (strongest.offer(coarseAmplitudeFromSums(re[c], im[c], frameLength_)))
+            bestIndex = c;
+        beaten = energy;
+    }
+    return bestIndex;
 }
 
 } // namespace quillwave

@@ -17,25 +17,37 @@ public:
     void build(const OscillatorTable& table, std::int32_t sampleRate, std::int32_t frameLength);
 
     std::int32_t paddedLength() const { return paddedLength_; }
+    // The admissible candidates: 0 .. candidates() - 1.
+    std::int32_t candidates() const { return candidates_; }
     std::size_t bytes() const { return (cosines_.size() + sines_.size()) * sizeof(std::int16_t); }
 
     // Writes the 16-bit form of the frame residual[start .. start + m - 1] into `frame`
     // (paddedLength() values, zero past the frame).
     void packFrame(const std::int32_t* residual, std::int32_t start, std::int16_t* frame) const;
 
-    // A worker's room for the correlation sums of kMaxCoarseFrames frames.
+    // Frames one scan takes: it reads the rows a block at a time, small enough to stay in the
+    // second-level cache while every frame meets it (the whole table does not fit there, and
+    // streaming it once for every few frames made the scan wait on memory).
+    static constexpr int kScanFrames = 32;
+    static constexpr std::int32_t kRowBlock = 96;
+
+    // A worker's room for the correlation sums of kScanFrames frames.
     struct Sums {
         std::vector<std::int32_t> re;
         std::vector<std::int32_t> im;
     };
     void sizeSums(Sums& sums) const;
 
-    // The coarse index of each of `count` packed frames (at most kMaxCoarseFrames): the
-    // strongest candidate, the lowest index on a tie.
-    void scan(const KernelSet& kernels, const std::int16_t* const* frames, int count, Sums& sums,
-              std::int32_t* indices) const;
+    // The coarse index of each of `count` packed frames (at most kScanFrames): the strongest
+    // candidate, the lowest index on a tie. Returns how many amplitudes it formed (the others
+    // could not beat the lead).
+    std::int64_t scan(const KernelSet& kernels, const std::int16_t* const* frames, int count, Sums& sums,
+                      std::int32_t* indices) const;
 
 private:
+    // The strongest of one frame's sums (candidates_ of each).
+    std::int32_t strongestCandidate(const std::int32_t* re, const std::int32_t* im, std::int64_t& formed) const;
+
     std::int32_t sampleRate_ = 0;
     std::int32_t frameLength_ = 0;
     std::int32_t paddedLength_ = 0;

@@ -31,7 +31,7 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 // Frames handed to one task at a time: the coarse scan reads each candidate row once for
 // this many frames.
-constexpr std::int32_t kCoarseGrain = kMaxCoarseFrames;
+constexpr std::int32_t kCoarseGrain = CoarseCandidates::kScanFrames;
 // Frames per task when the ledger is asked which searches can be skipped: a few lookups each.
 constexpr std::int32_t kLedgerGrain = 512;
 // Frames per task in the sweeps: each one is a handful of short syntheses.
@@ -107,7 +107,7 @@ void FastEngine::prepareJob(const FrameGeometry& geometry)
         w.searcher.configure(job_);
         w.searcher.counts = ReuseCounts{};
         w.levels = LevelCounts{};
-        w.packed.resize(static_cast<std::size_t>(kMaxCoarseFrames) * static_cast<std::size_t>(coarse_.paddedLength()));
+        w.packed.resize(static_cast<std::size_t>(kCoarseGrain) * static_cast<std::size_t>(coarse_.paddedLength()));
         coarse_.sizeSums(w.coarseSums);
     }
 }
@@ -179,16 +179,18 @@ std::vector<std::int32_t> FastEngine::scanCoarse(const FrameGeometry& geometry, 
         tbb::blocked_range<std::size_t>(0, frames.size(), kCoarseGrain),
         [&](const tbb::blocked_range<std::size_t>& range) {
             Worker& w = worker();
-            for (std::size_t i = range.begin(); i < range.end(); i += kMaxCoarseFrames) {
-                const int count = static_cast<int>(std::min<std::size_t>(range.end() - i, kMaxCoarseFrames));
-                const std::int16_t* packed[kMaxCoarseFrames];
+            for (std::size_t i = range.begin(); i < range.end(); i += kCoarseGrain) {
+                const int count = static_cast<int>(std::min<std::size_t>(range.end() - i, kCoarseGrain));
+                const std::int16_t* packed[kCoarseGrain];
                 for (int k = 0; k < count; ++k) {
                     std::int16_t* frame = w.packed.data() + static_cast<std::size_t>(k) * coarse_.paddedLength();
                     coarse_.packFrame(residual, frameStart(geometry, frames[i + static_cast<std::size_t>(k)], voice),
                                       frame);
                     packed[k] = frame;
                 }
-                coarse_.scan(*kernels_, packed, count, w.coarseSums, coarseIndices.data() + i);
+                w.searcher.counts.coarseAmplitudes +=
+                    coarse_.scan(*kernels_, packed, count, w.coarseSums, coarseIndices.data() + i);
+                w.searcher.counts.coarseCandidates += static_cast<std::int64_t>(count) * coarse_.candidates();
             }
         },
         tbb::simple_partitioner());

@@ -21,12 +21,15 @@ ReuseCounts& ReuseCounts::operator+=(const ReuseCounts& o)
     exactSineVectors += o.exactSineVectors;
     searches += o.searches;
     skippedSearches += o.skippedSearches;
+    coarseCandidates += o.coarseCandidates;
+    coarseAmplitudes += o.coarseAmplitudes;
     return *this;
 }
 
 void FrameSearcher::configure(const FastJob& job)
 {
     kernels_ = job.kernels;
+    knownRungs_.fill(KnownRung{});
     if (job.frameLength == frameLength_)
         return;
     frameLength_ = job.frameLength;
@@ -35,6 +38,19 @@ void FrameSearcher::configure(const FastJob& job)
     spareRows_.assign(static_cast<std::size_t>(kMaxRungCandidates) *
                           static_cast<std::size_t>(candidateRowDoubles(frameLength_)),
                       0.0);
+}
+
+const RungCandidates& FrameSearcher::knownRung(const FastJob& job, int rank, std::int32_t centre)
+{
+    KnownRung& known =
+        knownRungs_[(static_cast<std::uint32_t>(centre) * 2654435761u + static_cast<std::uint32_t>(rank)) %
+                    knownRungs_.size()];
+    if (known.rank != rank || known.centre != centre) {
+        known.rank = rank;
+        known.centre = centre;
+        known.candidates = rungCandidates(centre, job.ratios[static_cast<std::size_t>(rank)]);
+    }
+    return known.candidates;
 }
 
 void FrameSearcher::loadSamples(const std::int32_t* residual, std::int32_t start, std::int32_t frameLength)
@@ -140,11 +156,11 @@ Component FrameSearcher::refine(const FastJob& job, std::int32_t coarseIndex, co
     const double bound =
         correlationEstimateBound(absoluteSum_, job.frameLength, candidateIncrement(kBaseFrequency, job.sampleRate),
                                  candidateIncrement(kFrequencyCeiling, job.sampleRate));
-    const auto ratioOf = [&](std::int32_t multiplier) {
-        return job.ratios[static_cast<std::size_t>(multiplierRank(multiplier))];
+    const auto candidatesOf = [&](std::int32_t multiplier, std::int32_t centre) -> const RungCandidates& {
+        return knownRung(job, multiplierRank(multiplier), centre);
     };
     // The result is the last rung's winner; its phase is the one kept.
-    const RungWinner last = walkLadder(ladder, coarseIndex, ratioOf,
+    const RungWinner last = walkLadder(ladder, coarseIndex, candidatesOf,
                                        [&](const RungCandidates& rung) { return measureRung(job, rung, bound); });
     return {last.amplitude, frequencyE4Of(last.frequency), winnerPhase(job, last, bound)};
 }

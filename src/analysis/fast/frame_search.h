@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct ReuseCounts {
     std::int64_t exactSineVectors = 0; // vectors of synthesised samples the sine estimate left open
     std::int64_t searches = 0;         // frame searches run
     std::int64_t skippedSearches = 0;  // frame searches whose samples had not changed
+    std::int64_t coarseCandidates = 0; // candidates the coarse scans correlated
+    std::int64_t coarseAmplitudes = 0; // of them, those whose amplitude was formed (the rest could not win)
 
     ReuseCounts& operator+=(const ReuseCounts& o);
 };
@@ -53,6 +56,11 @@ private:
     // The winner's phase: settled by its estimate where the bound allows, else from its exact sums.
     std::int32_t winnerPhase(const FastJob& job, const RungWinner& winner, double bound);
 
+    // The candidates of the rung of grid `rank` (FastJob::ratios) around `centre`. The chain's
+    // 13 searches all start from one rung 0, and later rungs often come again: a rung met
+    // recently is kept, with the very powers it was found with.
+    const RungCandidates& knownRung(const FastJob& job, int rank, std::int32_t centre);
+
     // The exact correlation sums with one candidate, computed through a row of its own.
     void exactSums(const FastJob& job, double increment, double& re, double& im) const;
 
@@ -62,6 +70,12 @@ private:
     // The samples as the correlation estimate reads them.
     std::vector<double> segmented_;
     double absoluteSum_ = 0;
+    struct KnownRung {
+        int rank = -1;
+        std::int32_t centre = 0;
+        RungCandidates candidates;
+    };
+    std::array<KnownRung, 64> knownRungs_{};
     // Rows computed for one rung only.
     std::vector<double> spareRows_;
 };

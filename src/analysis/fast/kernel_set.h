@@ -24,12 +24,16 @@ inline constexpr std::int32_t candidateRowDoubles(std::int32_t length) { return 
 // The coarse scan's 16-bit correlation: multiply keeping the high halves, widened sums.
 // `cosines` and `sines` hold `candidates` rows of `paddedLength` values (a multiple of 32,
 // zero beyond the frame); each frame holds `paddedLength` samples, zero beyond the frame.
+// Only the rows first .. last - 1 are correlated.
 struct CoarseSumsInput {
     const std::int16_t* cosines;
     const std::int16_t* sines;
     std::int32_t candidates;
     std::int32_t paddedLength;
+    std::int32_t first;
+    std::int32_t last;
 };
+// Frames one call of the kernel correlates side by side: their sums stay in registers.
 inline constexpr int kMaxCoarseFrames = 4;
 
 // The level estimate takes an exact sine and cosine afresh this often.
@@ -73,7 +77,7 @@ struct KernelSet {
                           std::int32_t sampleCount, double* sums);
     int levelLanes;
 
-    // re[f * candidates + c], im[...] for up to kMaxCoarseFrames frames.
+    // re[f * candidates + c], im[...] for up to kMaxCoarseFrames frames, c = first .. last - 1.
     void (*coarseSums)(const CoarseSumsInput& input, const std::int16_t* const* frames, int frameCount,
                        std::int32_t* re, std::int32_t* im);
 

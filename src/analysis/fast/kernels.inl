@@ -380,7 +380,7 @@ void coarseSumsWith(const CoarseSumsInput& input, const std::int16_t* const* fra
                     std::int32_t* im)
 {
     const std::int32_t length = input.paddedLength;
-    for (std::int32_t c = 0; c < input.candidates; ++c) {
+    for (std::int32_t c = input.first; c < input.last; ++c) {
         const std::int16_t* cosines = input.cosines + static_cast<std::ptrdiff_t>(c) * length;
         const std::int16_t* sines = input.sines + static_cast<std::ptrdiff_t>(c) * length;
         if constexpr (WordLanes::kCount == 1) {

@@ -234,6 +234,10 @@ TEST(FastEngineReuse, EveryShortcutSettlesItsShareOfTheWork)
         // Today: 2968 of 9425 syntheses skipped as silent, 36 of 312 searches as unchanged.
         EXPECT_GE(reuse.skippedSyntheses * 5, reuse.syntheses + reuse.skippedSyntheses) << reuse.skippedSyntheses;
         EXPECT_GE(reuse.skippedSearches * 20, frameSearches) << reuse.skippedSearches;
+        // Today: the coarse scans form the amplitudes of 36736 of 290076 candidates; the others
+        // cannot beat the lead.
+        EXPECT_EQ(reuse.coarseCandidates, 1051 * reuse.searches);
+        EXPECT_LE(reuse.coarseAmplitudes * 4, reuse.coarseCandidates) << reuse.coarseAmplitudes << " formed";
         // Today: every level that is not silent is settled by its estimate.
         EXPECT_LE(levels.computed * 10, levels.estimated + levels.computed) << levels.computed << " computed";
     }
@@ -373,9 +377,10 @@ TEST_P(FastStages, CoarseScanFindsTheReferenceIndex)
     coarse.sizeSums(sums);
     for (const SimdWidth width : availableSimdWidths()) {
         // In groups as the engine scans them: all frames of a group share each candidate row.
-        for (std::size_t first = 0; first < frames.size(); first += kMaxCoarseFrames) {
-            const int count = static_cast<int>(std::min<std::size_t>(kMaxCoarseFrames, frames.size() - first));
-            std::int32_t indices[kMaxCoarseFrames];
+        for (std::size_t first = 0; first < frames.size(); first += CoarseCandidates::kScanFrames) {
+            const int count =
+                static_cast<int>(std::min<std::size_t>(CoarseCandidates::kScanFrames, frames.size() - first));
+            std::int32_t indices[CoarseCandidates::kScanFrames];
             coarse.scan(kernelsFor(width), pointers.data() + first, count, sums, indices);
             for (int k = 0; k < count; ++k)
                 EXPECT_EQ(indices[k], expected[first + static_cast<std::size_t>(k)])
