@@ -16,6 +16,9 @@
 #include <sys/resource.h>
 
 #include "analysis/fast/fast_engine.h"
+#include "analysis/fine_estimator.h"
+#include "analysis/frame_buffers.h"
+#include "analysis/oscillator_table.h"
 #include "analysis/frame_record.h"
 #include "analysis/reference_engine.h"
 #include "analysis/signal_buffer.h"
@@ -201,6 +204,117 @@ int measureMemory(const std::string& path, int framesPerSecond, int threads)
     return 0;
 }
 
+// Repeats `work` for about a fifth of a second; the calls made per second of processor time.
+template <typename Work>
+double callsPerSecond(Work&& work)
+{
+    const double start = processorSeconds();
+    std::int64_t calls = 0;
+    while (processorSeconds() - start < 0.2) {
+        for (int i = 0; i < 16; ++i)
+            work();
+        calls += 16;
+    }
+    return calls / (processorSeconds() - start);
+}
+
+// What a stage could do: each kernel on data already in the first caches, one thread.
+struct KernelRates {
+    double coarseProducts = 0; // 16-bit products per second
+    double fineOperations = 0; // resonator operations per second
+};
+
+KernelRates measureKernelRates(const KernelSet& kernels, int sampleRate, std::int32_t frameLength)
+{
+    OscillatorTable table;
+    buildOscillatorTable(table);
+    CoarseCandidates coarse;
+    coarse.build(table, sampleRate, frameLength);
+    std::vector<std::int32_t> samples(static_cast<std::size_t>(frameLength));
+    std::uint32_t noise = 1;
+    for (std::int32_t& x : samples) {
+        noise = noise * 1664525u + 1013904223u;
+        x = static_cast<std::int32_t>(noise) >> 9;
+    }
+    const std::size_t padded = static_cast<std::size_t>(coarse.paddedLength());
+    std::vector<std::int16_t> packed(kMaxCoarseFrames * padded);
+    const std::int16_t* frames[kMaxCoarseFrames];
+    for (int f = 0; f < kMaxCoarseFrames; ++f) {
+        coarse.packFrame(samples.data(), 0, packed.data() + f * padded);
+        frames[f] = packed.data() + f * padded;
+    }
+    CoarseCandidates::Sums sums;
+    coarse.sizeSums(sums);
+    // One block of rows against four frames: what the scan does between two reads of memory.
+    const CoarseSumsInput input = coarse.sumsInput(0, CoarseCandidates::kRowBlock);
+    KernelRates rates;
+    rates.coarseProducts =
+        callsPerSecond([&] { kernels.coarseSums(input, frames, kMaxCoarseFrames, sums.re.data(), sums.im.data()); }) *
+        2.0 * CoarseCandidates::kRowBlock * static_cast<double>(padded) * kMaxCoarseFrames;
+
+    std::vector<double> doubles(static_cast<std::size_t>(padToLanes(frameLength)), 0.0);
+    for (std::int32_t n = 0; n < frameLength; ++n)
+        doubles[static_cast<std::size_t>(n)] = samples[static_cast<std::size_t>(n)];
+    std::vector<double> segmented(doubles.size());
+    kernels.segmentSamples(doubles.data(), frameLength, segmented.data());
+    double increments[kMaxRungCandidates];
+    for (int k = 0; k < kMaxRungCandidates; ++k)
+        increments[k] = candidateIncrement(440.0 + k, sampleRate);
+    double re[kMaxRungCandidates];
+    double im[kMaxRungCandidates];
+    rates.fineOperations =
+        callsPerSecond([&] {
+            kernels.estimateCorrelations(increments, kMaxRungCandidates, segmented.data(), frameLength, re, im);
+        }) *
+        2.0 * kMaxRungCandidates * frameLength;
+    return rates;
+}
+
+// The work of the two searching stages per second of audio, the rate each reached and what
+// share of its kernel's in-cache rate that is, at every width this CPU runs (one thread).
+void printLimits(const Recording& recording, int passes, int framesPerSecond)
+{
+    std::printf("\n== the limit: work per second of audio and the rate reached, one thread (%.3g s of audio)\n",
+                recording.seconds());
+    std::printf("   %-7s %-12s %14s %12s %12s %9s\n", "width", "stage", "work per s", "reached/s", "in cache/s",
+                "share");
+    for (const SimdWidth width : availableSimdWidths()) {
+        FastEngine engine(1, width);
+        WorkPool pool;
+        SignalBuffer signal = loadSignal(pool, recording);
+        const Run run = runEngine(engine, signal, recording.sampleRate, passes, framesPerSecond, false);
+        // On a busy machine the thread gets a share of a core: the stages' wall times, scaled by
+        // it, stand for the processor time each took.
+        const double share = std::min(1.0, run.processor / run.seconds);
+        const StageTimes times = engine.stageTimes();
+        const ReuseCounts reuse = engine.reuseCounts();
+        const FrameGeometry geometry =
+            makeFrameGeometry(recording.sampleRate, framesPerSecond, false, signal.sampleFrames);
+        const KernelRates rates = measureKernelRates(kernelsFor(width), recording.sampleRate, geometry.frameLength);
+        const double padded = (2 * pairCount(geometry.frameLength) + 31) / 32 * 32;
+        const double coarseWork = 2.0 * static_cast<double>(reuse.coarseCandidates) * padded;
+        const double fineWork = 2.0 * static_cast<double>(reuse.measured) * geometry.frameLength;
+        const struct {
+            const char* stage;
+            double work;
+            double seconds;
+            double inCache;
+        } rows[] = {{"coarse scan", coarseWork, times.coarseScan, rates.coarseProducts},
+                    {"fine search", fineWork, times.fineSearch, rates.fineOperations}};
+        for (const auto& row : rows) {
+            const double reached = row.work / (row.seconds * share);
+            std::printf("   %-7s %-12s %12.3gG %10.3gG %10.3gG %8.0f%%\n", simdWidthName(width), row.stage,
+                        row.work / recording.seconds() / 1e9, reached / 1e9, row.inCache / 1e9,
+                        100.0 * reached / row.inCache);
+        }
+    }
+    std::printf("   (coarse scan: 16-bit products, two a sample and candidate; fine search: resonator operations,\n"
+                "   two a sample and candidate. Reached: the work over the stage's processor time, which also\n"
+                "   holds what is not the kernel: packing the frames and picking the winners; for the fine\n"
+                "   search, loading the samples, the subtractions of the chain, the candidates' frequencies,\n"
+                "   settling the amplitudes and the exact sums where an estimate leaves one open.)\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -226,6 +340,8 @@ int main(int argc, char** argv)
     app.add_option("--threads", threads, "Fast engine threads (0 = every core)")->capture_default_str();
     app.add_option("--simd", simd, "Force a vector width by name (as QUILLWAVE_SIMD)");
     app.add_flag("!--no-savings", savings, "Skip timing each shortcut switched off (first signal)");
+    bool limits = true;
+    app.add_flag("!--no-limits", limits, "Skip the work and rate of each searching stage at every width");
     app.add_option("--memory", memoryInput, "Only measure the peak memory a conversion of this WAVE file can take");
     std::string input;
     app.add_option("input", input, "A WAVE file to time instead of the generated signals (its own rate and channels)");
@@ -324,6 +440,9 @@ int main(int argc, char** argv)
             }
             fast.setShortcuts(Shortcuts{});
         }
+
+        if (limits && &recording == &recordings.front())
+            printLimits(recording, passes, framesPerSecond);
 
         if (referenceSeconds <= 0)
             continue;

@@ -65,7 +65,7 @@ std::int64_t CoarseCandidates::scan(const KernelSet& kernels, const std::int16_t
                                     std::int32_t* indices) const
 {
     // Integer sums: every candidate's come out the same whatever the order of the blocks.
-    CoarseSumsInput input{cosines_.data(), sines_.data(), candidates_, paddedLength_, 0, 0};
+    CoarseSumsInput input = sumsInput(0, 0);
     for (input.first = 0; input.first < candidates_; input.first = input.last) {
         input.last = std::min(candidates_, input.first + kRowBlock);
         for (int f = 0; f < count; f += kMaxCoarseFrames) {

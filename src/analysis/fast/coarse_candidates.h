@@ -31,6 +31,12 @@ public:
     static constexpr int kScanFrames = 32;
     static constexpr std::int32_t kRowBlock = 96;
 
+    // What the kernel needs to correlate rows first .. last - 1.
+    CoarseSumsInput sumsInput(std::int32_t first, std::int32_t last) const
+    {
+        return {cosines_.data(), sines_.data(), candidates_, paddedLength_, first, last};
+    }
+
     // A worker's room for the correlation sums of kScanFrames frames.
     struct Sums {
         std::vector<std::int32_t> re;
