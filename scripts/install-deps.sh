@@ -9,7 +9,7 @@ packages=(
   qt6-tools-dev qt6-l10n-tools
   pandoc dpkg-dev lintian
   qt6-multimedia-dev qt6-svg-dev libkissfft-dev
-  libsndfile1-dev libsoxr-dev
+  libsndfile1-dev libsoxr-dev libgme-dev zlib1g-dev
   fonts-ipafont-gothic
   xvfb xauth
 )
@@ -24,7 +24,7 @@ fi
 if [[ "${1:-}" == "--cross" ]]; then
   packages+=(g++-aarch64-linux-gnu qemu-user
              libsleef-dev:arm64 libtbb-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
-             libsndfile1-dev:arm64 libsoxr-dev:arm64
+             libsndfile1-dev:arm64 libsoxr-dev:arm64 libgme-dev:arm64 zlib1g-dev:arm64
              qt6-base-dev:arm64 qt6-svg-dev:arm64 libkissfft-dev:arm64)
 fi
 

@@ -71,7 +71,18 @@ _quillwave_cli()
         export)
             case $prev in
                 --format)
-                    COMPREPLY=($(compgen -W 'csv json' -- "$cur"))
+                    COMPREPLY=($(compgen -W 'csv json vgm' -- "$cur"))
+                    return
+                    ;;
+                --chip)
+                    COMPREPLY=($(compgen -W 'ym2612 sn76489x2' -- "$cur"))
+                    return
+                    ;;
+                --low)
+                    COMPREPLY=($(compgen -W 'octave mute' -- "$cur"))
+                    return
+                    ;;
+                --clock)
                     return
                     ;;
                 -o | --output)
@@ -80,7 +91,7 @@ _quillwave_cli()
                     ;;
             esac
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W '--format -o --output -h --help' -- "$cur"))
+                COMPREPLY=($(compgen -W '--format --chip --clock --low --stagger --track -q --quiet -o --output -h --help' -- "$cur"))
                 return
             fi
             _filedir '@(dat|DAT)'
@@ -99,13 +110,24 @@ _quillwave_cli()
                     COMPREPLY=($(compgen -W '0 1 2 3 4 5' -- "$cur"))
                     return
                     ;;
+                --chip)
+                    COMPREPLY=($(compgen -W 'ym2612 sn76489x2' -- "$cur"))
+                    return
+                    ;;
+                --low)
+                    COMPREPLY=($(compgen -W 'octave mute' -- "$cur"))
+                    return
+                    ;;
+                --clock)
+                    return
+                    ;;
                 -o | --output)
                     _filedir '@(wav|WAV)'
                     return
                     ;;
             esac
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W '--rate --wave --stagger --mute -o --output -h --help' -- "$cur"))
+                COMPREPLY=($(compgen -W '--rate --wave --stagger --mute --chip --clock --low --track -q --quiet -o --output -h --help' -- "$cur"))
                 return
             fi
             _filedir '@(dat|DAT)'

@@ -1,8 +1,15 @@
 #include "app/result_export.h"
 
 #include <QCoreApplication>
+<<<<<<< HEAD
+=======
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+>>>>>>> 065aaae (Chips: VGM for a YM2612 and for two SN76489s, heard through libgme)
 
 #include "app/window_language.h"
+#include "chips/vgm_export.h"
 #include "draw/plot_file.h"
 #include "output/file_names.h"
 #include "platform/file_io.h"
@@ -12,6 +19,29 @@
 #include "preview/render.h"
 
 namespace quillwave::app {
+namespace {
+
+const chips::ChipModel* chipFor(ResultExportKind kind)
+{
+    return chipOf(kind == ResultExportKind::VgmYm2612 ? PreviewKind::Ym2612 : PreviewKind::Sn76489Pair);
+}
+
+// The VGM of the file as the preview plays it: the voices reordered and silenced as heard.
+std::vector<std::uint8_t> vgmOf(ResultExportKind kind, const PreviewTrack& preview, const std::string& datPath,
+                                const std::string& path)
+{
+    chips::ChipSettings settings;
+    settings.model = chipFor(kind);
+    settings.track = preview.choice().track;
+    settings.muted = preview.choice().muted;
+    const std::vector<std::uint8_t> vgm =
+        chips::exportVgm(preview.file(), settings, chips::tagFor(datPath, settings)).bytes;
+    return QFileInfo(QString::fromStdString(path)).suffix().compare(QStringLiteral("vgz"), Qt::CaseInsensitive) == 0
+               ? chips::gzipBytes(vgm)
+               : vgm;
+}
+
+} // namespace
 
 std::vector<ResultExportChoice> resultExportChoices()
 {
@@ -24,6 +54,8 @@ std::vector<ResultExportChoice> resultExportChoices()
          QStringLiteral("png")},
         {ResultExportKind::PictureSvg, QCoreApplication::translate("ResultExport", "図 SVG (*.svg)"),
          QStringLiteral("svg")},
+        {ResultExportKind::VgmYm2612, QStringLiteral("YM2612 VGM (*.vgm *.vgz)"), QStringLiteral("vgm")},
+        {ResultExportKind::VgmSn76489Pair, QStringLiteral("SN76489×2 VGM (*.vgm *.vgz)"), QStringLiteral("vgm")},
     };
 }
 
@@ -31,6 +63,8 @@ std::string suggestedExportPath(ResultExportKind kind, const std::string& parame
 {
     if (kind == ResultExportKind::PreviewWave)
         return preview::previewPath(parameterFilePath);
+    if (kind == ResultExportKind::VgmYm2612 || kind == ResultExportKind::VgmSn76489Pair)
+        return chips::vgmPath(parameterFilePath, *chipFor(kind));
     for (const ResultExportChoice& choice : resultExportChoices())
         if (choice.kind == kind)
             return besideParameterFile(parameterFilePath, (QStringLiteral(".") + choice.suffix).toStdString());
@@ -65,6 +99,12 @@ QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, co
         if (picture.isEmpty())
             return QCoreApplication::translate("ResultExport", "図を作成できませんでした");
         message = writeWholeFile(picture.constData(), static_cast<std::size_t>(picture.size()), path).message();
+        break;
+    }
+    case ResultExportKind::VgmYm2612:
+    case ResultExportKind::VgmSn76489Pair: {
+        const std::vector<std::uint8_t> vgm = vgmOf(kind, preview, files.outputPath, path);
+        message = writeWholeFile(vgm.data(), vgm.size(), path);
         break;
     }
     }

@@ -10,7 +10,7 @@
 namespace quillwave::app {
 
 // What the result window's 書き出し… saves.
-enum class ResultExportKind { PreviewWave, Csv, Json, PicturePng, PictureSvg };
+enum class ResultExportKind { PreviewWave, Csv, Json, PicturePng, PictureSvg, VgmYm2612, VgmSn76489Pair };
 
 struct ResultExportChoice {
     ResultExportKind kind;
@@ -27,7 +27,8 @@ std::string suggestedExportPath(ResultExportKind kind, const std::string& parame
 
 // Writes one export of a result with the command line's own formats, through the atomic
 // writer: the preview as it is heard now (voices silenced included), the parameters as CSV
-// or JSON, or the picture of `quillwave-cli plot` (1600 × 800) of the scene the window shows.
+// or JSON, the picture of `quillwave-cli plot` (1600 × 800) of the scene the window shows, or a
+// chip's VGM (the voices reordered and silenced as heard; gzip-compressed for a .vgz name).
 // Returns an empty text when written, else what went wrong, for the user. The result's own two
 // files are never overwritten.
 QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, const draw::PlotScene& scene,

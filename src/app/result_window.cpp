@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -89,6 +90,22 @@ void ResultWindow::createControls()
     tracks->addButton(preview_);
     controls->addWidget(original_);
     controls->addWidget(preview_);
+    previewKind_ = new QComboBox(this);
+    for (int k = 0; k < kPreviewKindCount; ++k)
+        previewKind_->addItem(previewKindName(static_cast<PreviewKind>(k)));
+    previewKind_->setToolTip(tr("プレビューの音: サイン波、矩形波、YM2612 か SN76489×2 のエミュレーション"));
+    connect(previewKind_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (previewTrack_ != nullptr)
+            previewTrack_->setKind(static_cast<PreviewKind>(index));
+    });
+    controls->addWidget(previewKind_);
+    track_ = new QCheckBox(tr("音を追う"), this);
+    track_->setToolTip(tr("各フレームの6音を、音の高さが前のフレームから最も動かないように並べ替える"));
+    connect(track_, &QCheckBox::toggled, this, [this](bool on) {
+        if (previewTrack_ != nullptr)
+            previewTrack_->setTracked(on);
+    });
+    controls->addWidget(track_);
     controls->addSpacing(12);
 
     for (int v = 0; v < kVoiceCount; ++v) {
@@ -111,7 +128,7 @@ void ResultWindow::createControls()
     controls->addWidget(zoomIn_);
     controls->addWidget(zoomOut_);
     export_ = new QPushButton(tr("書き出し…"), this);
-    export_->setToolTip(tr("プレビューのWAVE、CSV、JSON、図をファイルに保存する"));
+    export_->setToolTip(tr("プレビューのWAVE、CSV、JSON、図、チップのVGMをファイルに保存する"));
     controls->addWidget(export_);
     connect(export_, &QPushButton::clicked, this, &ResultWindow::chooseExport);
 
@@ -151,6 +168,8 @@ void ResultWindow::setPlayControlsEnabled(bool enabled, const QString& tip)
 
 void ResultWindow::setPreviewControlsEnabled(bool enabled, const QString& tip)
 {
+    previewKind_->setEnabled(enabled);
+    track_->setEnabled(enabled);
     for (QCheckBox* toggle : voices_) {
         toggle->setEnabled(enabled);
         if (!tip.isEmpty())
@@ -195,8 +214,9 @@ void ResultWindow::onLoaded()
         status_->setText(noParametersText());
         return;
     }
-    previewTrack_ = new PreviewTrack(data_.parameters, previewSettings(data_.sampleRate), data_.preview, this);
+    previewTrack_ = new PreviewTrack(data_.parameters, data_.sampleRate, data_.preview, this);
     connect(previewTrack_, &PreviewTrack::rendered, this, &ResultWindow::showPreview);
+    connect(previewTrack_, &PreviewTrack::progressed, this, &ResultWindow::showRenderProgress);
     showPreview();
     setPreviewControlsEnabled(true, QString());
     export_->setEnabled(true);
@@ -212,6 +232,12 @@ void ResultWindow::showPreview()
                              .arg(double(render->limitedSamples) / render->sampleRate, 0, 'f', 2));
     else
         status_->clear();
+}
+
+void ResultWindow::showRenderProgress(int percent)
+{
+    status_->setText(
+        tr("%1 のプレビューを作成中… %2%").arg(previewKindName(previewTrack_->choice().kind)).arg(percent));
 }
 
 void ResultWindow::chooseExport()
@@ -244,9 +270,15 @@ void ResultWindow::chooseExport()
     for (const ResultExportChoice& c : choices)
         if (c.filter == dialog.selectedNameFilter())
             chosen = &c;
-    for (const ResultExportChoice& c : choices)
-        if (QFileInfo(path).suffix().compare(c.suffix, Qt::CaseInsensitive) == 0)
-            chosen = &c;
+    const auto typed = [&path](const ResultExportChoice& c) {
+        return QFileInfo(path).suffix().compare(c.suffix, Qt::CaseInsensitive) == 0;
+    };
+    if (!typed(*chosen))
+        for (const ResultExportChoice& c : choices)
+            if (typed(c)) {
+                chosen = &c;
+                break;
+            }
     exportTo(chosen->kind, path);
 }
 

@@ -12,6 +12,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -42,6 +43,9 @@ public:
     QPushButton* playButton() const { return play_; }
     QRadioButton* originalChoice() const { return original_; }
     QRadioButton* previewChoice() const { return preview_; }
+    // How the preview sounds (サイン, 矩形, YM2612, SN76489×2), and whether its voices follow their sounds.
+    QComboBox* previewKindChoice() const { return previewKind_; }
+    QCheckBox* trackToggle() const { return track_; }
     QCheckBox* voiceToggle(int voice) const { return voices_[static_cast<std::size_t>(voice)]; }
     QPushButton* exportButton() const { return export_; }
     QLabel* readout() const { return readout_; }
@@ -70,6 +74,7 @@ private:
     void setPlayControlsEnabled(bool enabled, const QString& tip);
     void setPreviewControlsEnabled(bool enabled, const QString& tip);
     void showPreview();
+    void showRenderProgress(int percent);
     void chooseExport();
 
     ResultFiles files_;
@@ -84,6 +89,8 @@ private:
     QPushButton* play_ = nullptr;
     QRadioButton* original_ = nullptr;
     QRadioButton* preview_ = nullptr;
+    QComboBox* previewKind_ = nullptr;
+    QCheckBox* track_ = nullptr;
     std::array<QCheckBox*, kVoiceCount> voices_{};
     QPushButton* zoomIn_ = nullptr;
     QPushButton* zoomOut_ = nullptr;

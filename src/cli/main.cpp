@@ -54,6 +54,8 @@ int main(int argc, char** argv)
     try {
         app.parse(argc, argv);
         convert.checkUsage();
+        exportCommand.checkUsage();
+        render.checkUsage();
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {

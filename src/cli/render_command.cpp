@@ -7,6 +7,7 @@
 #include "cli/output_file.h"
 #include "cli/read_parameters.h"
 #include "preview/render.h"
+#include "preview/voice_tracking.h"
 
 namespace quillwave::cli {
 
@@ -23,12 +24,29 @@ RenderCommand::RenderCommand(CLI::App& app)
     command_->add_option("--mute", mute_, "Voices to silence, as dump numbers them (e.g. 0,3)")
         ->delimiter(',')
         ->check(CLI::Range(0, kVoiceCount - 1));
+    chip_.addTo(*command_, "Play the file's VGM through an emulated chip (44100 Hz; default output FILE.CHIP.wav)");
+}
+
+void RenderCommand::checkUsage() const
+{
+    if (!*command_)
+        return;
+    chip_.checkUsage(*command_);
+    if (!chip_.chip.empty() && rate_ != 44100)
+        throw CLI::ValidationError("--rate", "a chip renders at 44100 Hz, the rate of VGM files");
+    if (!chip_.chip.empty() && command_->count("--wave") > 0)
+        throw CLI::ValidationError("--wave", "the chip makes its own waveform; leave --wave out with --chip");
 }
 
 std::optional<int> RenderCommand::run() const
 {
     if (!*command_)
         return std::nullopt;
+    std::array<bool, kVoiceCount> muted{};
+    for (int v : mute_)
+        muted[static_cast<std::size_t>(v)] = true;
+    if (!chip_.chip.empty())
+        return renderChipFile(datPath_, outputPath_, chip_, stagger_, muted);
     const std::string output = outputPath_.empty() ? preview::previewPath(datPath_) : outputPath_;
     if (outputIsAnInput(output, {datPath_}))
         return 1;
@@ -39,9 +57,9 @@ std::optional<int> RenderCommand::run() const
     settings.sampleRate = rate_;
     settings.waveform = wave_ == "square" ? preview::Waveform::Square : preview::Waveform::Sine;
     settings.staggered = stagger_;
-    for (int v : mute_)
-        settings.muted[static_cast<std::size_t>(v)] = true;
-    const preview::PreviewAudio audio = preview::renderPreview(*file, settings);
+    settings.muted = muted;
+    const preview::PreviewAudio audio =
+        preview::renderPreview(chip_.track ? preview::trackVoices(*file) : *file, settings);
     const std::vector<std::uint8_t> wave = preview::previewWave(audio);
     if (!writeOutputFile(output, wave.data(), wave.size(), {datPath_}))
         return 1;

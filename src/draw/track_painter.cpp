@@ -18,14 +18,7 @@ int trackOpacity(std::int32_t level, std::int32_t loudest)
     return std::clamp(static_cast<int>(std::ceil((1.0 - below / kRangeDb) * kOpacitySteps)), 0, kOpacitySteps);
 }
 
-std::int32_t loudestLevel(const ParameterFile& file)
-{
-    std::int32_t loudest = 0;
-    for (std::int32_t f = 0; f < file.frameCount(); ++f)
-        for (int v = 0; v < kVoiceCount; ++v)
-            loudest = std::max(loudest, file.level(f, v));
-    return loudest;
-}
+std::int32_t loudestLevel(const ParameterFile& file) { return file.loudestLevel(); }
 
 void drawTracks(QPainter& painter, const PlotMapping& mapping, const ParameterFile& file, qreal width)
 {

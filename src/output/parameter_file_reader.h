@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -25,6 +26,15 @@ struct ParameterFile {
         return frames[static_cast<std::size_t>(frame)].words[2 * voice + 1];
     }
     double seconds() const { return static_cast<double>(frameCount()) / framesPerSecond; }
+    // The largest level of any voice in any frame.
+    std::int32_t loudestLevel() const
+    {
+        std::int32_t loudest = 0;
+        for (const FrameRecord& record : frames)
+            for (int v = 0; v < kVoiceCount; ++v)
+                loudest = std::max(loudest, record.words[2 * v]);
+        return loudest;
+    }
 };
 
 // Why a file is not a parameter file; the window words these its own way.

@@ -20,6 +20,7 @@
 #include "output/wave_writer.h"
 #include "preview/export.h"
 #include "preview/render.h"
+#include "chips/chip_render.h"
 #include "support/buffer_audio_output.h"
 #include "support/test_support.h"
 #include "window_texts.h"
@@ -237,8 +238,9 @@ private slots:
         });
         QTest::mouseClick(w->exportButton(), Qt::LeftButton);
         QCOMPARE(title, QStringLiteral("Export"));
-        QCOMPARE(filters, (QStringList{"Preview audio (*.wav)", "CSV (*.csv)", "JSON (*.json)", "Picture PNG (*.png)",
-                                       "Picture SVG (*.svg)"}));
+        QCOMPARE(filters,
+                 (QStringList{"Preview audio (*.wav)", "CSV (*.csv)", "JSON (*.json)", "Picture PNG (*.png)",
+                              "Picture SVG (*.svg)", "YM2612 VGM (*.vgm *.vgz)", "SN76489×2 VGM (*.vgm *.vgz)"}));
 
         whenShown<QMessageBox>([&](QMessageBox* box) {
             title = box->windowTitle();
@@ -429,6 +431,64 @@ private slots:
         QCOMPARE(w->previewTrack()->render()->samples, r.rendered());
     }
 
+    void choosingAChipPlaysItsRenderAndKeepsThePlace()
+    {
+        Result r;
+        auto w = r.open();
+        QCOMPARE(w->previewKindChoice()->count(), 4);
+        QCOMPARE(w->previewKindChoice()->itemText(0), QStringLiteral("サイン"));
+        QCOMPARE(w->previewKindChoice()->itemText(1), QStringLiteral("矩形"));
+        QCOMPARE(w->previewKindChoice()->itemText(2), QStringLiteral("YM2612"));
+        QCOMPARE(w->previewKindChoice()->itemText(3), QStringLiteral("SN76489×2"));
+        QTest::mouseClick(w->previewChoice(), Qt::LeftButton);
+        QTest::mouseClick(w->playButton(), Qt::LeftButton);
+        r.output.sink->pull(30000);
+        w->previewKindChoice()->setCurrentIndex(3);
+        w->previewTrack()->waitUntilRendered();
+        r.output.sink->pull(20000);
+        chips::ChipSettings settings;
+        settings.model = chips::findChipModel("sn76489x2");
+        const std::vector<std::int16_t> chip = chips::renderChip(r.parameters, settings).audio.samples;
+        QCOMPARE(chip.size(), std::size_t{121 * 735});
+        QCOMPARE(r.output.playedSamples(), joined(slice(r.rendered(), 0, 30000), slice(chip, 30000, 50000)));
+        QCOMPARE(w->player()->position(), std::int64_t{50000});
+
+        // Back to the sine: the render is kept, nothing is rendered again.
+        const int renders = w->previewTrack()->renderCount();
+        w->previewKindChoice()->setCurrentIndex(0);
+        w->previewTrack()->waitUntilRendered();
+        QCOMPARE(w->previewTrack()->renderCount(), renders);
+        QCOMPARE(w->previewTrack()->render()->samples, r.rendered());
+
+        // The YM2612, its voices reordered: what render --chip --track makes.
+        w->trackToggle()->click();
+        w->previewKindChoice()->setCurrentIndex(2);
+        w->previewTrack()->waitUntilRendered();
+        settings.model = chips::findChipModel("ym2612");
+        settings.track = true;
+        QCOMPARE(w->previewTrack()->render()->samples, chips::renderChip(r.parameters, settings).audio.samples);
+        QCOMPARE(w->previewTrack()->renderCount(), renders + 2); // the sine reordered, then the chip
+    }
+
+    void exportSavesTheChipsVgm()
+    {
+        Result r;
+        auto w = r.open();
+        w->voiceToggle(1)->click(); // saved as heard
+        const std::filesystem::path vgm = r.dir / "out.vgm", vgz = r.dir / "out.vgz";
+        QCOMPARE(w->exportTo(app::ResultExportKind::VgmYm2612, QString::fromStdString(vgm.string())), QString());
+        chips::ChipSettings settings;
+        settings.model = chips::findChipModel("ym2612");
+        settings.muted[1] = true;
+        QCOMPARE(test::readFile(vgm),
+                 chips::exportVgm(r.parameters, settings, chips::tagFor(r.files.outputPath, settings)).bytes);
+        QCOMPARE(w->exportTo(app::ResultExportKind::VgmSn76489Pair, QString::fromStdString(vgz.string())), QString());
+        const std::vector<std::uint8_t> packed = test::readFile(vgz);
+        QVERIFY(packed.size() > 2 && packed[0] == 0x1F && packed[1] == 0x8B);
+        QCOMPARE(app::suggestedExportPath(app::ResultExportKind::VgmSn76489Pair, "/x/tone.dat"),
+                 std::string("/x/tone.sn76489x2.vgm"));
+    }
+
     void exportWritesWhatTheCommandLineWrites()
     {
         ConvertedTone r;
@@ -468,7 +528,8 @@ private slots:
             QCOMPARE(dialog->nameFilters(),
                      (QStringList{QStringLiteral("プレビューの音声 (*.wav)"), QStringLiteral("CSV (*.csv)"),
                                   QStringLiteral("JSON (*.json)"), QStringLiteral("図 PNG (*.png)"),
-                                  QStringLiteral("図 SVG (*.svg)")}));
+                                  QStringLiteral("図 SVG (*.svg)"), QStringLiteral("YM2612 VGM (*.vgm *.vgz)"),
+                                  QStringLiteral("SN76489×2 VGM (*.vgm *.vgz)")}));
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name != nullptr);
             offered << name->text();

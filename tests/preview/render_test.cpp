@@ -48,31 +48,6 @@ RenderSettings at(int rate, Waveform waveform = Waveform::Sine)
     return s;
 }
 
-double meanAbs(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to)
-{
-    double sum = 0;
-    for (std::size_t i = from; i < to; ++i)
-        sum += std::abs(static_cast<double>(s[i]));
-    return sum / static_cast<double>(to - from);
-}
-
-// From the first to the last upward zero crossing in [from, to), crossings placed by
-// interpolation.
-double frequencyOf(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to, int rate)
-{
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (std::size_t i = from + 1; i < to; ++i)
-        if (s[i - 1] < 0 && s[i] >= 0) {
-            const double at = static_cast<double>(i - 1) + double(-s[i - 1]) / double(s[i] - s[i - 1]);
-            if (first < 0)
-                first = at;
-            last = at;
-            ++crossings;
-        }
-    return (crossings - 1) * rate / (last - first);
-}
-
 std::int32_t largestStep(const std::vector<std::int16_t>& s)
 {
     std::int32_t step = 0;
@@ -98,8 +73,8 @@ TEST(PreviewRender, AVoiceSoundsAtItsFrequencyAndLevel)
         ASSERT_EQ(audio.samples.size(), std::size_t(60 * c.rate / 60)); // one second: 60 frames
         // The middle half second, away from the fades at both ends.
         const std::size_t from = audio.samples.size() / 4, to = from + audio.samples.size() / 2;
-        EXPECT_NEAR(meanAbs(audio.samples, from, to), 3000.0, 30.0);
-        EXPECT_NEAR(frequencyOf(audio.samples, from, to, c.rate), 440.0, 4.4);
+        EXPECT_NEAR(test::meanAbs(audio.samples, from, to), 3000.0, 30.0);
+        EXPECT_NEAR(test::frequencyOf(audio.samples, from, to, c.rate), 440.0, 4.4);
         EXPECT_EQ(audio.limitedSamples, 0);
         // Faded in and out: no step at either end.
         EXPECT_EQ(audio.samples.front(), 0);

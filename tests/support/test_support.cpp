@@ -132,4 +132,27 @@ void FakeHost::pumpMessages()
         onPump(*this);
 }
 
+double meanAbs(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to)
+{
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += std::abs(static_cast<double>(s[i]));
+    return sum / static_cast<double>(to - from);
+}
+
+double frequencyOf(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to, int rate)
+{
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < to; ++i)
+        if (s[i - 1] < 0 && s[i] >= 0) {
+            const double at = static_cast<double>(i - 1) + double(-s[i - 1]) / double(s[i] - s[i - 1]);
+            if (first < 0)
+                first = at;
+            last = at;
+            ++crossings;
+        }
+    return (crossings - 1) * rate / (last - first);
+}
+
 } // namespace quillwave::test

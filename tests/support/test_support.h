@@ -33,6 +33,11 @@ std::vector<std::uint8_t> makeWave(const WaveSpec& waveSpec);
 std::vector<std::int16_t> sineSamples(int count, std::uint32_t sampleRate,
                                       const std::vector<std::pair<double, double>>& frequencyAmplitude);
 
+// Measures of rendered sound: the mean absolute value of samples [from, to), and the frequency
+// from the first to the last upward zero crossing in it (crossings placed by interpolation).
+double meanAbs(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to);
+double frequencyOf(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to, int rate);
+
 // A fresh empty folder below the system's temporary folder, removed with the object.
 class TempDir {
 public:

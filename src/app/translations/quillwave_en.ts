@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>PreviewChoice</name>
+    <message>
+        <source>サイン</source>
+        <translation>Sine</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Square</translation>
+    </message>
+</context>
+<context>
     <name>ResultExport</name>
     <message>
         <source>プレビューの音声 (*.wav)</source>
@@ -183,10 +194,6 @@
         <translation>Export…</translation>
     </message>
     <message>
-        <source>プレビューのWAVE、CSV、JSON、図をファイルに保存する</source>
-        <translation>Save the preview as WAVE, the parameters as CSV or JSON, or the picture</translation>
-    </message>
-    <message>
         <source>読み込み中…</source>
         <translation>Loading…</translation>
     </message>
@@ -225,6 +232,26 @@
     <message>
         <source>&#x3000;鳴っている音なし</source>
         <translation>   no voice sounding</translation>
+    </message>
+    <message>
+        <source>プレビューの音: サイン波、矩形波、YM2612 か SN76489×2 のエミュレーション</source>
+        <translation>How the preview sounds: sine waves, square waves, or an emulated YM2612 or two SN76489s</translation>
+    </message>
+    <message>
+        <source>音を追う</source>
+        <translation>Track</translation>
+    </message>
+    <message>
+        <source>各フレームの6音を、音の高さが前のフレームから最も動かないように並べ替える</source>
+        <translation>Reorder each frame&apos;s six voices so that each moves as little in pitch as it can from the frame before</translation>
+    </message>
+    <message>
+        <source>プレビューのWAVE、CSV、JSON、図、チップのVGMをファイルに保存する</source>
+        <translation>Save the preview&apos;s WAVE, the CSV, the JSON, the picture or a chip&apos;s VGM to a file</translation>
+    </message>
+    <message>
+        <source>%1 のプレビューを作成中… %2%</source>
+        <translation>Rendering the %1 preview… %2%</translation>
     </message>
 </context>
 </TS>
