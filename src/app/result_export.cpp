@@ -1,12 +1,7 @@
 #include "app/result_export.h"
 
 #include <QCoreApplication>
-<<<<<<< HEAD
-=======
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
->>>>>>> 065aaae (Chips: VGM for a YM2612 and for two SN76489s, heard through libgme)
 
 #include "app/window_language.h"
 #include "chips/vgm_export.h"
@@ -104,7 +99,7 @@ QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, co
     case ResultExportKind::VgmYm2612:
     case ResultExportKind::VgmSn76489Pair: {
         const std::vector<std::uint8_t> vgm = vgmOf(kind, preview, files.outputPath, path);
-        message = writeWholeFile(vgm.data(), vgm.size(), path);
+        message = writeWholeFile(vgm.data(), vgm.size(), path).message();
         break;
     }
     }

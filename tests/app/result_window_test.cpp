@@ -433,7 +433,7 @@ private slots:
 
     void choosingAChipPlaysItsRenderAndKeepsThePlace()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         QCOMPARE(w->previewKindChoice()->count(), 4);
         QCOMPARE(w->previewKindChoice()->itemText(0), QStringLiteral("サイン"));
@@ -472,7 +472,7 @@ private slots:
 
     void exportSavesTheChipsVgm()
     {
-        Result r;
+        ConvertedTone r;
         auto w = r.open();
         w->voiceToggle(1)->click(); // saved as heard
         const std::filesystem::path vgm = r.dir / "out.vgm", vgz = r.dir / "out.vgz";
