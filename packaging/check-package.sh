@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-version=$(sed -n 's/^inline constexpr char kVersion\[\] = "\(.*\)";$/\1/p' "$build/generated/platform/version.h")
+# The project's version as CMake holds it, wherever the build puts its generated headers.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb="$build/quillwave_${version}_$(dpkg --print-architecture).deb"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
