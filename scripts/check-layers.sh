@@ -6,21 +6,28 @@
 set -euo pipefail
 layers=$(realpath "$1")
 cd "$(dirname "$0")/.."
-declare -A sees
-while IFS=': ' read -r folder seen; do
-    sees[$folder]=" $seen "
-done <"$layers"
-status=0
-while IFS= read -r line; do
-    file=${line%%:*}
-    included=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"${line#*:}")
-    folder=$(cut -d/ -f2 <<<"$file")
-    if [[ -z ${sees[$folder]+x} ]]; then
-        echo "$file: folder src/$folder/ is no layer; give it a CMakeLists.txt with quillwave_layer()" >&2
-        status=1
-    elif [[ ${sees[$folder]} != *" $included "* ]]; then
-        echo "$file: src/$folder/ must not include $included/ (it sees only:${sees[$folder]% })" >&2
-        status=1
-    fi
-done < <(grep -rHE '^#include "[^/"]+/' src --include='*.h' --include='*.cpp' --include='*.inl')
-exit $status
+grep -rHE '^#include "[^/"]+/' src --include='*.h' --include='*.cpp' --include='*.inl' |
+    awk -v layers="$layers" '
+        BEGIN {
+            while ((getline line < layers) > 0) {
+                split(line, words, /:? +/)
+                seen[words[1]] = substr(line, index(line, ":") + 2)
+                sees[words[1]] = " " seen[words[1]] " "
+            }
+        }
+        {
+            file = substr($0, 1, index($0, ":") - 1)
+            split(file, parts, "/")
+            folder = parts[2]
+            included = $0
+            sub(/^[^:]*:#include "/, "", included)
+            sub(/\/.*/, "", included)
+            if (!(folder in sees)) {
+                print file ": folder src/" folder "/ is no layer; give it a CMakeLists.txt with quillwave_layer()" > "/dev/stderr"
+                status = 1
+            } else if (index(sees[folder], " " included " ") == 0) {
+                print file ": src/" folder "/ must not include " included "/ (it sees only " seen[folder] ")" > "/dev/stderr"
+                status = 1
+            }
+        }
+        END { exit status }'
