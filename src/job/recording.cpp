@@ -2,35 +2,41 @@
 
 #include "analysis/frame_geometry.h"
 #include "analysis/signal_buffer.h"
-#include "job/wave_input.h"
-#include "platform/file_io.h"
+#include "job/job_input.h"
 #include "platform/messages.h"
 #include "platform/work_pool.h"
 
 namespace quillwave {
+namespace {
 
-Result<Recording> readRecording(const std::string& path)
+Result<Recording> readFrom(const InputSource& source)
 {
     WorkPool pool;
-    const FileBlock file = readWholeFile(pool, path, kReadSlack);
-    if (!file.message.empty())
-        return Failure{file.message};
-    const ParsedWave parsed = parseWave(file.block, file.fileLength);
-    if (!parsed.message.empty())
-        return Failure{parsed.message};
-    const std::int32_t frames = parsed.format.sampleFrames;
+    const CheckedInput input = checkInput(pool, source);
+    if (!input.accepted())
+        return Failure{input.message};
+    const std::int32_t frames = input.format.sampleFrames;
     auto* signal = static_cast<std::int32_t*>(pool.poolAlloc(signalBlockBytes(frames)));
     if (signal == nullptr)
         return Failure{messages::kNoMemory};
-    fillSignal(file.block, parsed.format, signal);
+    fillSignal(input.block, input.format, signal);
     Recording recording;
     recording.samples.resize(static_cast<std::size_t>(frames));
     // The signal is on a 24-bit scale; back to the 16 bits of the file.
     const std::int32_t* from = signal + kPadSamples;
     for (std::int32_t i = 0; i < frames; ++i)
         recording.samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(from[i] / 256);
-    recording.sampleRate = static_cast<int>(parsed.format.sampleRate);
+    recording.sampleRate = static_cast<int>(input.format.sampleRate);
     return recording;
+}
+
+} // namespace
+
+Result<Recording> readRecording(const std::string& path) { return readFrom(InputSource{path, std::nullopt}); }
+
+Result<Recording> readRecording(std::span<const std::uint8_t> waveBytes)
+{
+    return readFrom(InputSource{std::string(), waveBytes});
 }
 
 std::int32_t Recording::frameCountAt(int framesPerSecond) const

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,8 @@ struct Recording {
 // Reads a WAVE file through the conversion's reader and checks, so that it accepts and
 // refuses exactly what a conversion does, with the same messages.
 Result<Recording> readRecording(const std::string& path);
+
+// The same of a WAVE file already in memory (a decoded one).
+Result<Recording> readRecording(std::span<const std::uint8_t> waveBytes);
 
 } // namespace quillwave

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "decode/decoded_input.h"
+#include "decode/readable_formats.h"
 #include "job/wave_input.h"
 #include "support/test_support.h"
 
@@ -260,6 +262,20 @@ TEST(Decode, TheSameFileAlwaysGivesTheSameBytes)
     const Result<std::vector<std::uint8_t>> first = decodeFile(path);
     ASSERT_TRUE(first.ok()) << first.message();
     EXPECT_EQ(*decodeFile(path), *first);
+}
+
+TEST(Decode, NamesTheExtensionsItReads)
+{
+    const std::vector<std::string>& known = readableExtensions();
+    EXPECT_TRUE(std::is_sorted(known.begin(), known.end()));
+    const std::pair<const char*, bool> cases[] = {
+        {"take.wav", true},  {"take.WAV", true},   {"take.wave", true},     {"take.flac", true}, {"take.ogg", true},
+        {"take.opus", true}, {"take.mp3", true},   {"take.aiff", true},     {"take.aif", true},  {"take.raw", false},
+        {"take.dat", false}, {"take.csv", false},  {"take.png", false},     {"take", false},     {"take.", false},
+        {".wav", false},     {"dir.wav/x", false}, {"x.preview.wav", true},
+    };
+    for (const auto& [name, readable] : cases)
+        EXPECT_EQ(hasReadableExtension(name), readable) << name;
 }
 
 TEST(Decode, RefusesWhatItCannotReadWithTheReason)
