@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,10 +16,14 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/appearance.h"
 #include "app/dialog_units.h"
+#include "app/result_opening.h"
+#include "app/startup_path.h"
 
 namespace quillwave::app {
 namespace {
@@ -30,16 +35,22 @@ const char* const kGroupBoxStyle =
     "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
     "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }";
 
-// The first local WAVE file among the dropped items, or empty.
-QString droppedWave(const QMimeData* mime)
+// The local files among the dropped items whose names are `wanted`.
+QStringList droppedFiles(const QMimeData* mime, bool (*wanted)(const QString&))
 {
+    QStringList files;
     if (mime == nullptr || !mime->hasUrls())
-        return {};
+        return files;
     for (const QUrl& url : mime->urls())
-        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive))
-            return QDir::toNativeSeparators(url.toLocalFile());
-    return {};
+        if (url.isLocalFile() && wanted(url.toLocalFile()))
+            files << QDir::toNativeSeparators(url.toLocalFile());
+    return files;
 }
+
+bool isWaveName(const QString& path) { return path.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive); }
+
+QStringList droppedWaves(const QMimeData* mime) { return droppedFiles(mime, isWaveName); }
+QStringList droppedResults(const QMimeData* mime) { return droppedFiles(mime, isParameterFileName); }
 
 } // namespace
 
@@ -66,7 +77,16 @@ ConverterDialog::ConverterDialog(const Clock& clock, QWidget* parent)
     for (int id :
          {control::kFrames15, control::kFrames20, control::kFrames30, control::kStaggerOn, control::kStaggerOff})
         radio(id)->setEnabled(false);
+    // Where the options that are fixed here can be chosen.
+    for (const auto& [id, fps] :
+         {std::pair{control::kFrames15, 15}, {control::kFrames20, 20}, {control::kFrames30, 30}})
+        radio(id)->setToolTip(tr("コマンドラインで使えます: quillwave-cli convert --fps %1").arg(fps));
+    for (int id : {control::kStaggerOn, control::kStaggerOff})
+        radio(id)->setToolTip(tr("コマンドラインで使えます: quillwave-cli convert --stagger"));
     path_->setFocus();
+
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, &ConverterDialog::onOpenResult);
 }
 
 ConverterDialog::~ConverterDialog()
@@ -100,6 +120,15 @@ void ConverterDialog::createControls()
     addButton(control::kBrowse, tr("参照"), units.toPixels(220, 25, 40, 22), &ConverterDialog::onBrowse);
     addButton(control::kConvert, tr("変換"), units.toPixels(20, 115, 40, 30), &ConverterDialog::onConvert);
     addButton(control::kExit, tr("終了"), units.toPixels(220, 115, 40, 30), &ConverterDialog::onExit);
+
+    // Not in the Tab cycle, which stays with the path box and the three buttons; Ctrl+O
+    // reaches it from the keyboard.
+    openResult_ = new QPushButton(tr("結果を開く…"), this);
+    openResult_->setGeometry(units.toPixels(205, 64, 55, 22));
+    openResult_->setToolTip(tr("変換済みのパラメータファイル（.dat）を録音と一緒に開く（Ctrl+O）"));
+    openResult_->setAutoDefault(false);
+    openResult_->setFocusPolicy(Qt::ClickFocus);
+    connect(openResult_, &QPushButton::clicked, this, &ConverterDialog::onOpenResult);
 
     struct Choice {
         int id;
@@ -180,6 +209,27 @@ ConversionRequest ConverterDialog::request() const
     return request;
 }
 
+void ConverterDialog::onOpenResult()
+{
+    QFileDialog dialog(this, tr("結果を開く"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(tr("パラメータファイル (*.dat)"));
+    // Where the named recording lies, its parameter file most likely does too.
+    const QFileInfo named(path_->text().trimmed());
+    if (!path_->text().trimmed().isEmpty() && named.absoluteDir().exists())
+        dialog.setDirectory(named.absolutePath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    openResult(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+}
+
+void ConverterDialog::openResult(const QString& parameterFile)
+{
+    if (const std::optional<ResultFiles> files = chooseResultFiles(*this, parameterFile))
+        results_.open(*files, *this);
+}
+
 void ConverterDialog::onConvert()
 {
     if (state_.busy)
@@ -230,17 +280,23 @@ void ConverterDialog::keyPressEvent(QKeyEvent* event)
 
 void ConverterDialog::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!droppedWave(event->mimeData()).isEmpty())
+    if (!droppedWaves(event->mimeData()).isEmpty() || !droppedResults(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void ConverterDialog::dropEvent(QDropEvent* event)
 {
-    const QString path = droppedWave(event->mimeData());
-    if (path.isEmpty())
+    const QStringList waves = droppedWaves(event->mimeData());
+    const QStringList results = droppedResults(event->mimeData());
+    if (waves.isEmpty() && results.isEmpty())
         return;
-    // Only the path box changes; converting still takes the convert button.
-    path_->setText(path);
+    // A WAVE file only changes the path box; converting still takes the convert button.
+    if (!waves.isEmpty())
+        path_->setText(waves.constFirst());
+    // Each parameter file opens its result window once the drop is over, since finding its
+    // recording may ask with a file dialog.
+    for (const QString& result : results)
+        QTimer::singleShot(0, this, [this, result] { openResult(result); });
     event->acceptProposedAction();
 }
 

@@ -20,6 +20,8 @@ namespace quillwave::app {
 // convert button hands ConversionJob (which says how a job and its window meet) a request
 // made from the widgets; while a job runs, the exit button and a close request ask it to
 // stop, and a close request (or a quit) ends the window once the job has shown its message.
+// A parameter file made before (opened with 結果を開く…, Ctrl+O or dropped on the window)
+// opens in a result window.
 class ConverterDialog final : public QDialog {
     Q_OBJECT
 
@@ -33,6 +35,7 @@ public:
 
     QLineEdit* pathBox() const { return path_; }
     QPushButton* button(int controlId) const;
+    QPushButton* openResultButton() const { return openResult_; }
     QRadioButton* radio(int controlId) const;
     DialogJobHost& host() { return host_; }
     ConversionJob& job() { return job_; }
@@ -42,6 +45,10 @@ public:
     // What the convert button asks for: the path as typed, the options as the radio buttons
     // stand (the last checked frame length of 1/20, 1/30 and 1/60 s wins; 1/15 s when none is).
     ConversionRequest request() const;
+
+    // Opens the result window of a parameter file with its recording (found beside it, or
+    // picked by the user); a file that is no parameter file is refused with a message.
+    void openResult(const QString& parameterFile);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -54,11 +61,13 @@ private:
     void onBrowse();
     void onConvert();
     void onExit();
+    void onOpenResult();
 
     // Declared first so it outlives the host and the job.
     JobState state_;
     QLineEdit* path_ = nullptr;
     std::map<int, QPushButton*> buttons_;
+    QPushButton* openResult_ = nullptr;
     std::map<int, QRadioButton*> radios_;
     DialogJobHost host_;
     ConversionJob job_;

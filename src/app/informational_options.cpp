@@ -17,9 +17,11 @@ std::optional<int> answerInformationalOption(int argc, const char* const* argv, 
             return 0;
         }
         if (argument == "--help" || argument == "-h") {
-            out << "Usage: quillwave [OPTION]... [FILE.wav]\n"
+            out << "Usage: quillwave [OPTION]... [FILE.wav | FILE.dat]\n"
                    "Opens the desktop window that converts a WAVE recording into six-voice tone\n"
-                   "parameters (.dat).\n"
+                   "parameters (.dat). With FILE.wav, the window starts with it named; with\n"
+                   "FILE.dat, the result window opens on it and its recording (FILE.wav, or the\n"
+                   "file it was decoded from, found beside it, or asked for).\n"
                    "\n"
                    "  -h, --help     print this help and exit\n"
                    "  -V, --version  print the version and exit\n"

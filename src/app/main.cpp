@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <iostream>
 
 #include "analysis/fast/kernel_registry.h"
@@ -40,12 +41,18 @@ int main(int argc, char** argv)
     }
 
     quillwave::app::ConverterDialog dialog;
-    // `quillwave FILE.wav` (a file manager's "open with") starts with the file named.
+    // `quillwave FILE.wav` (a file manager's "open with") starts with the file named;
+    // `quillwave FILE.dat` opens its result window once the main window shows.
     QStringList arguments = QApplication::arguments().mid(1);
     if (!arguments.isEmpty() && arguments.constFirst() == QStringLiteral("--"))
         arguments.removeFirst();
-    if (!arguments.isEmpty())
-        dialog.pathBox()->setText(quillwave::app::startupPath(arguments.constFirst()));
+    if (!arguments.isEmpty()) {
+        const QString path = quillwave::app::startupPath(arguments.constFirst());
+        if (quillwave::app::isParameterFileName(path))
+            QTimer::singleShot(0, &dialog, [&dialog, path] { dialog.openResult(path); });
+        else
+            dialog.pathBox()->setText(path);
+    }
     dialog.exec();
     return 0;
 }

@@ -1,23 +1,43 @@
 #include "app/result_data.h"
 
+#include "decode/decoded_input.h"
 #include "draw/plot_input.h"
+#include "job/conversion.h"
 #include "job/recording.h"
 
 namespace quillwave::app {
 namespace {
 
-// The parameter file through the one reader, and what its six voices play.
-void readParameters(const ResultFiles& files, ResultData& data)
+// As `convert --decode` hears the file: a file the plain conversion takes (or cannot read at
+// all) goes its way, with its messages; anything else is decoded first.
+Result<Recording> readAsConverted(const std::string& path)
 {
-    ParameterFileRead read = readParameterFile(files.outputPath);
-    if (!read.ok()) {
-        data.parametersMessage = "パラメータファイルを読み込めませんでした";
-        return;
+    if (checkPlainInput(path) != PlainInput::Refused)
+        return readRecording(path);
+    const decode::DecodedAudio audio = decode::decodeToWave(path);
+    if (!audio.ok())
+        return Failure{audio.error};
+    return readRecording(audio.wave);
+}
+
+// The recording of the files, if it is there and belongs to the parameter file.
+Recording readOriginal(const std::string& path, const ParameterFileRead& parameters, ResultData& data)
+{
+    if (path.empty())
+        return {};
+    Result<Recording> recording = readAsConverted(path);
+    if (!recording) {
+        data.recording = RecordingState::Unreadable;
+        data.recordingMessage = recording.message();
+        return {};
     }
-    auto parameters = std::make_shared<const ParameterFile>(std::move(read.file));
-    data.preview = std::make_shared<const preview::PreviewAudio>(
-        preview::renderPreview(*parameters, previewSettings(data.sampleRate)));
-    data.parameters = std::move(parameters);
+    if (parameters.ok() &&
+        parameters.file.frameCount() != recording->frameCountAt(parameters.file.framesPerSecond)) {
+        data.recording = RecordingState::Mismatched;
+        return {};
+    }
+    data.recording = RecordingState::Loaded;
+    return std::move(*recording);
 }
 
 } // namespace
@@ -32,15 +52,26 @@ preview::RenderSettings previewSettings(int sampleRate)
 ResultData loadResult(const ResultFiles& files)
 {
     ResultData data;
-    // The input through the conversion's own reader and checks, mixed to mono as it mixes.
-    Result<Recording> recording = readRecording(files.inputPath);
-    data.message = recording.message();
-    if (!recording)
+    ParameterFileRead read = readParameterFile(files.outputPath);
+    Recording recording = readOriginal(files.inputPath, read, data);
+    const bool heard = data.recording == RecordingState::Loaded;
+    if (!read.ok() && !heard) {
+        data.message = data.recording == RecordingState::Unreadable ? data.recordingMessage : describeFault(read);
         return data;
-    data.sampleRate = recording->sampleRate;
-    readParameters(files, data);
-    data.scene = draw::makePlotScene(*recording, data.parameters, files.inputPath, files.outputPath);
-    data.original = std::make_shared<const std::vector<std::int16_t>>(std::move(recording->samples));
+    }
+    data.sampleRate = heard ? recording.sampleRate : preview::RenderSettings().sampleRate;
+    if (read.ok()) {
+        data.parameters = std::make_shared<const ParameterFile>(std::move(read.file));
+        data.preview = std::make_shared<const preview::PreviewAudio>(
+            preview::renderPreview(*data.parameters, previewSettings(data.sampleRate)));
+    }
+    if (heard) {
+        data.scene = draw::makePlotScene(recording, data.parameters, files.inputPath, files.outputPath);
+        data.original = std::make_shared<const std::vector<std::int16_t>>(std::move(recording.samples));
+    } else {
+        data.scene = draw::makePlotScene(data.parameters, double(data.preview->samples.size()) / data.sampleRate,
+                                         files.outputPath);
+    }
     return data;
 }
 

@@ -9,23 +9,33 @@
 
 namespace quillwave::app {
 
-// The two files of one finished conversion.
+// The two files of one result: a parameter file and the recording it was made from.
 struct ResultFiles {
-    std::string inputPath;  // the WAVE, as the job read it
-    std::string outputPath; // the parameter file it wrote
+    std::string inputPath;  // the recording; empty when there is none
+    std::string outputPath; // the parameter file
+};
+
+// What became of the recording of a result.
+enum class RecordingState {
+    Loaded,
+    Missing,    // none was named
+    Unreadable, // named, but not read: `recordingMessage` says why
+    Mismatched, // read, but a conversion of it makes another number of frames
 };
 
 // Everything the result window shows and plays, loaded once.
 struct ResultData {
-    std::string message; // empty when loaded; else what went wrong, for the user
-    int sampleRate = 0;
-    PcmSamples original;   // the input mixed to mono, as the conversion hears it
-    draw::PlotScene scene; // the picture: the original's spectrogram and the parameters' voices
+    std::string message; // empty when loaded; else why neither file could be read, for the user
+    RecordingState recording = RecordingState::Missing;
+    std::string recordingMessage; // for Unreadable: the reader's own message
+    int sampleRate = 0;           // the recording's, or the render's default without one
+    PcmSamples original;          // the input mixed to mono, as the conversion hears it; none without
+    // The picture: the original's spectrogram (none without a recording) and the voices.
+    draw::PlotScene scene;
     // The parameter file and its render with every voice, at the input's rate; none when the
-    // file cannot be read, and then `parametersMessage` says why.
+    // file cannot be read.
     std::shared_ptr<const ParameterFile> parameters;
     PreviewRender preview;
-    std::string parametersMessage;
 };
 
 // How the window renders a preview: at the input's rate, so that it lines up with the
@@ -33,7 +43,9 @@ struct ResultData {
 // where staggering moves nothing.
 preview::RenderSettings previewSettings(int sampleRate);
 
-// Reads and prepares both files; may take a while, so it runs off the UI thread.
+// Reads and prepares both files; may take a while, so it runs off the UI thread. The
+// recording is read as `convert --decode` reads it: as it is where the plain conversion takes
+// it, decoded otherwise. Without a usable recording the parameter file still shows and plays.
 ResultData loadResult(const ResultFiles& files);
 
 } // namespace quillwave::app

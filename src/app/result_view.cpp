@@ -1,10 +1,10 @@
 #include "app/result_view.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QtMath>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -29,6 +29,18 @@ void ResultView::setScene(draw::PlotScene scene)
     picture_ = QPixmap();
     updateScrollBar();
     viewport()->update();
+}
+
+QSize ResultView::minimumSizeHint() const
+{
+    // The axes, the dB scale and the voices' legend in full, and a few lines' height of picture.
+    const draw::PlotStyle style = plotStyle();
+    const QRectF probe(0, 0, 1000, 1000);
+    const draw::PlotLayout layout(probe, style.font);
+    const int width = qCeil(probe.width() - layout.area.width() + draw::legendWidth(style));
+    const int height = qCeil(probe.height() - layout.area.height()) + 6 * fontMetrics().height();
+    const int frame = 2 * frameWidth();
+    return QSize(width + frame, height + frame + horizontalScrollBar()->sizeHint().height());
 }
 
 QRect ResultView::plotArea() const { return draw::PlotLayout(QRectF(viewport()->rect()), font()).area.toRect(); }
@@ -116,6 +128,12 @@ void ResultView::setZoom(double zoom, double anchorSeconds)
 void ResultView::zoomIn() { setZoom(zoom_ * 2.0, (firstVisible() + lastVisible()) / 2.0); }
 void ResultView::zoomOut() { setZoom(zoom_ / 2.0, (firstVisible() + lastVisible()) / 2.0); }
 
+void ResultView::scrollBy(int steps)
+{
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setValue(bar->value() + steps * bar->singleStep());
+}
+
 void ResultView::setPlayhead(double seconds)
 {
     if (seconds == playhead_)
@@ -166,17 +184,6 @@ void ResultView::wheelEvent(QWheelEvent* event)
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - steps * horizontalScrollBar()->singleStep());
     } else if (delta.y() != 0) {
         setZoom(zoom_ * std::pow(2.0, delta.y() / 120.0), secondsAt(event->position().x()));
-    }
-    event->accept();
-}
-
-void ResultView::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Plus:
-    case Qt::Key_Equal: zoomIn(); break;
-    case Qt::Key_Minus: zoomOut(); break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
     }
     event->accept();
 }

@@ -9,14 +9,17 @@
 namespace quillwave::app {
 
 // The result's picture, zoomable in time: the input's spectrogram with the voices' tracks,
-// drawn by the plot's own code for the part in view. The wheel and +/− zoom about the pointer
-// (or the middle), the scroll bar moves along, a click asks to seek, and the playhead shows
-// where playing is. Times are in seconds of the input.
+// drawn by the plot's own code for the part in view. The wheel zooms about the pointer, the
+// scroll bar moves along, a click asks to seek, and the playhead shows where playing is.
+// Times are in seconds of the input.
 class ResultView final : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
     explicit ResultView(QWidget* parent = nullptr);
+
+    // Room for the axes, the scale and the legend around a small picture.
+    QSize minimumSizeHint() const override;
 
     // What the picture shows, and the length of time it spans. The window's title names the
     // files, so the picture carries no title of its own.
@@ -34,6 +37,8 @@ public:
     void setZoom(double zoom, double anchorSeconds);
     void zoomIn();
     void zoomOut();
+    // Moves along by `steps` of a twentieth of the view, forward for positive steps.
+    void scrollBy(int steps);
     static constexpr double kMaxZoom = 256.0;
 
     void setPlayhead(double seconds);
@@ -58,7 +63,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -20,6 +20,7 @@
 
 #include "app/appearance.h"
 #include "app/audio_player.h"
+#include "app/flow_layout.h"
 #include "app/preview_track.h"
 #include "app/result_view.h"
 #include "app/window_language.h"
@@ -69,17 +70,43 @@ void ResultWindow::waitUntilLoaded()
         onLoaded();
 }
 
+namespace {
+
+// A row of controls that wraps as a whole.
+QHBoxLayout* addGroup(FlowLayout& flow, QWidget& window)
+{
+    auto* group = new QWidget(&window);
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    flow.addWidget(group);
+    return row;
+}
+
+// A button no wider than its text needs.
+QPushButton* compactButton(const QString& text, QWidget& window)
+{
+    auto* button = new QPushButton(text, &window);
+    const int width = button->fontMetrics().horizontalAdvance(text) + 4 * button->fontMetrics().averageCharWidth();
+    button->setMinimumWidth(width);
+    button->setMaximumWidth(width);
+    return button;
+}
+
+} // namespace
+
 void ResultWindow::createControls()
 {
     auto* layout = new QVBoxLayout(this);
-    auto* controls = new QHBoxLayout;
+    // The controls wrap onto further rows when the window is narrow, so every one stays in
+    // reach on a small or scaled screen.
+    auto* controls = new FlowLayout(layout->spacing() * 2);
     layout->addLayout(controls);
 
+    QHBoxLayout* playing = addGroup(*controls, *this);
     play_ = new QPushButton(tr("再生"), this);
     play_->setToolTip(tr("再生と停止（スペースキー）"));
     connect(play_, &QPushButton::clicked, this, &ResultWindow::togglePlay);
-    controls->addWidget(play_);
-
+    playing->addWidget(play_);
     original_ = new QRadioButton(tr("原音"), this);
     original_->setToolTip(tr("変換前の録音を聞く"));
     preview_ = new QRadioButton(tr("プレビュー"), this);
@@ -88,8 +115,10 @@ void ResultWindow::createControls()
     auto* tracks = new QButtonGroup(this);
     tracks->addButton(original_);
     tracks->addButton(preview_);
-    controls->addWidget(original_);
-    controls->addWidget(preview_);
+    playing->addWidget(original_);
+    playing->addWidget(preview_);
+
+    QHBoxLayout* sound = addGroup(*controls, *this);
     previewKind_ = new QComboBox(this);
     for (int k = 0; k < kPreviewKindCount; ++k)
         previewKind_->addItem(previewKindName(static_cast<PreviewKind>(k)));
@@ -98,42 +127,41 @@ void ResultWindow::createControls()
         if (previewTrack_ != nullptr)
             previewTrack_->setKind(static_cast<PreviewKind>(index));
     });
-    controls->addWidget(previewKind_);
+    sound->addWidget(previewKind_);
     track_ = new QCheckBox(tr("音を追う"), this);
     track_->setToolTip(tr("各フレームの6音を、音の高さが前のフレームから最も動かないように並べ替える"));
     connect(track_, &QCheckBox::toggled, this, [this](bool on) {
         if (previewTrack_ != nullptr)
             previewTrack_->setTracked(on);
     });
-    controls->addWidget(track_);
-    controls->addSpacing(12);
+    sound->addWidget(track_);
 
+    QHBoxLayout* voices = addGroup(*controls, *this);
     for (int v = 0; v < kVoiceCount; ++v) {
         auto* toggle = new QCheckBox(tr("音%1").arg(v), this);
         toggle->setChecked(true);
         toggle->setToolTip(tr("プレビューで音%1を鳴らす").arg(v));
         voices_[static_cast<std::size_t>(v)] = toggle;
-        controls->addWidget(toggle);
+        voices->addWidget(toggle);
         connect(toggle, &QCheckBox::toggled, this, [this, v](bool on) {
             if (previewTrack_ != nullptr)
                 previewTrack_->setMuted(v, !on);
         });
     }
-    controls->addStretch(1);
 
-    zoomIn_ = new QPushButton(tr("＋"), this);
-    zoomIn_->setToolTip(tr("時間軸を拡大（＋キー、ホイール）"));
-    zoomOut_ = new QPushButton(QStringLiteral("−"), this);
-    zoomOut_->setToolTip(tr("時間軸を縮小（−キー、ホイール）"));
-    controls->addWidget(zoomIn_);
-    controls->addWidget(zoomOut_);
+    QHBoxLayout* tools = addGroup(*controls, *this);
+    zoomIn_ = compactButton(tr("＋"), *this);
+    zoomIn_->setToolTip(tr("時間軸を拡大（＋キー、↑キー、ホイール）"));
+    zoomOut_ = compactButton(QStringLiteral("−"), *this);
+    zoomOut_->setToolTip(tr("時間軸を縮小（−キー、↓キー、ホイール）"));
+    tools->addWidget(zoomIn_);
+    tools->addWidget(zoomOut_);
     export_ = new QPushButton(tr("書き出し…"), this);
     export_->setToolTip(tr("プレビューのWAVE、CSV、JSON、図、チップのVGMをファイルに保存する"));
-    controls->addWidget(export_);
+    tools->addWidget(export_);
     connect(export_, &QPushButton::clicked, this, &ResultWindow::chooseExport);
 
     view_ = new ResultView(this);
-    view_->setMinimumSize(480, 240);
     layout->addWidget(view_, 1);
     connect(zoomIn_, &QPushButton::clicked, view_, &ResultView::zoomIn);
     connect(zoomOut_, &QPushButton::clicked, view_, &ResultView::zoomOut);
@@ -142,18 +170,39 @@ void ResultWindow::createControls()
     status_ = new QLabel(tr("読み込み中…"), this);
     readout_ = new QLabel(this);
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Long texts are cut off at the window's edge instead of widening it.
+    for (QLabel* label : {readout_, status_})
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(readout_, 1);
-    bottom->addWidget(status_);
+    bottom->addWidget(status_, 1);
     layout->addLayout(bottom);
 
-    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    connect(space, &QShortcut::activated, this, &ResultWindow::togglePlay);
-
+    createShortcuts();
     setPlayControlsEnabled(false, QString());
     setPreviewControlsEnabled(false, QString());
     export_->setEnabled(false);
     resize(960, 540);
+}
+
+void ResultWindow::createShortcuts()
+{
+    // Anywhere in the window, whichever control has the focus: the keys need no click into
+    // the picture first.
+    const auto onKeys = [this](std::initializer_list<QKeySequence> keys, auto action) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, this);
+            connect(shortcut, &QShortcut::activated, this, action);
+        }
+    };
+    onKeys({QKeySequence(Qt::Key_Space)}, [this] { togglePlay(); });
+    onKeys({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), QKeySequence(Qt::Key_Equal),
+            QKeySequence(Qt::Key_Up)},
+           [this] { view_->zoomIn(); });
+    onKeys({QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), QKeySequence(Qt::Key_Down)},
+           [this] { view_->zoomOut(); });
+    onKeys({QKeySequence(Qt::Key_Left)}, [this] { view_->scrollBy(-1); });
+    onKeys({QKeySequence(Qt::Key_Right)}, [this] { view_->scrollBy(1); });
 }
 
 void ResultWindow::setPlayControlsEnabled(bool enabled, const QString& tip)
@@ -214,6 +263,8 @@ void ResultWindow::onLoaded()
         status_->setText(noParametersText());
         return;
     }
+    if (data_.recording != RecordingState::Loaded)
+        showWithoutRecording();
     previewTrack_ = new PreviewTrack(data_.parameters, data_.sampleRate, data_.preview, this);
     connect(previewTrack_, &PreviewTrack::rendered, this, &ResultWindow::showPreview);
     connect(previewTrack_, &PreviewTrack::progressed, this, &ResultWindow::showRenderProgress);
@@ -222,16 +273,46 @@ void ResultWindow::onLoaded()
     export_->setEnabled(true);
 }
 
+void ResultWindow::showWithoutRecording()
+{
+    // The tracks and the preview need only the parameter file.
+    preview_->setChecked(true);
+    if (player_->canPlay()) {
+        original_->setEnabled(false);
+        original_->setToolTip(tr("録音がないため原音は聞けません"));
+    }
+    const QString name = QFileInfo(fromPath(files_.inputPath)).fileName();
+    switch (data_.recording) {
+    case RecordingState::Unreadable:
+        recordingNote_ =
+            tr("録音 %1 を読み込めませんでした: %2").arg(name, QString::fromStdString(data_.recordingMessage));
+        break;
+    case RecordingState::Mismatched:
+        recordingNote_ = tr("%1 は長さが合わないため、このパラメータファイルの録音ではありません").arg(name);
+        break;
+    default: recordingNote_ = tr("録音なし: 6音の軌跡とプレビューだけを表示しています"); break;
+    }
+}
+
 void ResultWindow::showPreview()
 {
     const PreviewRender& render = previewTrack_->render();
     // Swapped in under a running stream: playing goes on at the same sample.
     player_->setSamples(AudioPlayer::Track::Preview, samplesOf(render));
+    showNotes();
+}
+
+void ResultWindow::showNotes()
+{
+    // What always holds for this result; a passing message (an export written) gives way to it.
+    QStringList notes;
+    if (!recordingNote_.isEmpty())
+        notes << recordingNote_;
+    const PreviewRender& render = previewTrack_->render();
     if (render->limitedSamples > 0)
-        status_->setText(tr("プレビューは6音の合計が大きい所（%1 秒分）で音量を抑えています")
-                             .arg(double(render->limitedSamples) / render->sampleRate, 0, 'f', 2));
-    else
-        status_->clear();
+        notes << tr("プレビューは6音の合計が大きい所（%1 秒分）で音量を抑えています")
+                     .arg(double(render->limitedSamples) / render->sampleRate, 0, 'f', 2);
+    status_->setText(notes.join(QStringLiteral("　")));
 }
 
 void ResultWindow::showRenderProgress(int percent)
@@ -322,7 +403,9 @@ void ResultWindow::stopPlayback()
 void ResultWindow::showPlaying(bool playing)
 {
     play_->setText(playing ? tr("停止") : tr("再生"));
-    if (playing)
+    if (playing && previewTrack_ != nullptr)
+        showNotes();
+    else if (playing)
         status_->clear();
 }
 

@@ -67,6 +67,7 @@ public:
 
 private:
     void createControls();
+    void createShortcuts();
     void onLoaded();
     void togglePlay();
     void showPlaying(bool playing);
@@ -75,6 +76,8 @@ private:
     void setPreviewControlsEnabled(bool enabled, const QString& tip);
     void showPreview();
     void showRenderProgress(int percent);
+    void showWithoutRecording();
+    void showNotes();
     void chooseExport();
 
     ResultFiles files_;
@@ -97,6 +100,7 @@ private:
     QPushButton* export_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* readout_ = nullptr;
+    QString recordingNote_; // why there is no recording, while there is none
 };
 
 // "voice.dat - Quillwave" for the parameter file voice.dat.

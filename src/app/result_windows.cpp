@@ -1,6 +1,7 @@
 #include "app/result_windows.h"
 
 #include "app/result_window.h"
+#include "app/screen_fit.h"
 
 namespace quillwave::app {
 
@@ -18,6 +19,7 @@ ResultWindow* ResultWindows::open(ResultFiles files, QWidget& owner)
     QPointer<ResultWindow>& slot = windows_[files.outputPath];
     delete slot.data();
     slot = new ResultWindow(std::move(files), *audio_, &owner);
+    fitWithinScreen(*slot, owner);
     slot->show();
     slot->raise();
     slot->activateWindow();

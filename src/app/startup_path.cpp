@@ -15,4 +15,6 @@ QString startupPath(const QString& argument)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
+bool isParameterFileName(const QString& path) { return path.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive); }
+
 } // namespace quillwave::app

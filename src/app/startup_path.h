@@ -7,4 +7,8 @@ namespace quillwave::app {
 // (the window shows it and converts next to it), a file:// URL as its local path.
 QString startupPath(const QString& argument);
 
+// Whether a path names a parameter file (ends in .dat, in any case): one opens in its result
+// window, anything else goes to the path box.
+bool isParameterFileName(const QString& path);
+
 } // namespace quillwave::app

@@ -27,6 +27,15 @@ PlotScene makePlotScene(const Recording& recording, std::shared_ptr<const Parame
     return scene;
 }
 
+PlotScene makePlotScene(std::shared_ptr<const ParameterFile> parameters, double seconds, const std::string& datPath)
+{
+    PlotScene scene;
+    scene.parameters = std::move(parameters);
+    scene.seconds = seconds;
+    scene.title = fileName(datPath);
+    return scene;
+}
+
 Result<PlotScene> loadPlotScene(const std::string& wavePath, const std::string& datPath)
 {
     const Result<Recording> recording = readRecording(wavePath);

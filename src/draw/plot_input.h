@@ -15,6 +15,10 @@ namespace quillwave::draw {
 PlotScene makePlotScene(const Recording& recording, std::shared_ptr<const ParameterFile> parameters,
                         const std::string& wavePath, const std::string& datPath);
 
+// The same without a recording: the voices alone over `seconds`, titled with the parameter
+// file's name ("take.dat").
+PlotScene makePlotScene(std::shared_ptr<const ParameterFile> parameters, double seconds, const std::string& datPath);
+
 // The scene of a recording and its parameter file, read, checked against each other and
 // analysed. The recording goes through the conversion's own reader and checks (its messages
 // are the conversion's), the parameter file through the one parameter-file reader; a

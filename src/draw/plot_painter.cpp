@@ -109,13 +109,16 @@ void drawColourBar(QPainter& painter, const QRectF& bar, const DecibelRange& ran
                      unit);
 }
 
+// The length of a legend entry's coloured line.
+qreal swatchLength(const QFontMetricsF& metrics) { return metrics.height() * 1.2; }
+
 void drawHeader(QPainter& painter, const PlotLayout& layout, const PlotScene& scene, const PlotStyle& style)
 {
     const QFontMetricsF metrics(style.font);
     const qreal baseline = layout.area.top() - metrics.descent() - 6;
     painter.setPen(style.foreground);
     // The voices' legend, right-aligned over the plot area.
-    const qreal swatch = metrics.height() * 1.2;
+    const qreal swatch = swatchLength(metrics);
     qreal x = layout.area.right();
     for (int v = kVoiceCount - 1; v >= 0; --v) {
         const QString name = style.voiceName.arg(v);
@@ -136,6 +139,16 @@ void drawHeader(QPainter& painter, const PlotLayout& layout, const PlotScene& sc
 }
 
 } // namespace
+
+qreal legendWidth(const PlotStyle& style)
+{
+    // As drawHeader lays it out: each entry a line, a gap, its name, and a space before the next.
+    const QFontMetricsF metrics(style.font);
+    qreal width = -metrics.height();
+    for (int v = 0; v < kVoiceCount; ++v)
+        width += swatchLength(metrics) + 4 + metrics.horizontalAdvance(style.voiceName.arg(v)) + metrics.height();
+    return width;
+}
 
 PlotLayout::PlotLayout(const QRectF& bounds, const QFont& font) : bounds(bounds)
 {

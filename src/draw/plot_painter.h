@@ -42,6 +42,9 @@ struct PlotLayout {
     QRectF colourBar;
 };
 
+// How wide the voices' legend over the plot area is drawn.
+qreal legendWidth(const PlotStyle& style);
+
 // Draws the whole plot of the scene from `first` to `last` seconds.
 void drawPlot(QPainter& painter, const PlotLayout& layout, const PlotScene& scene, double first, double last,
               const PlotStyle& style);

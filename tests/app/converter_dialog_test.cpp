@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -91,6 +92,35 @@ struct Harness {
     std::vector<Shown> shown;
     int queuedAt = -1;
 };
+
+// A parameter file of `frames` frames at 60 per second: voice 0 at 440 Hz, the rest silent.
+void writeParameters(const fs::path& path, int frames)
+{
+    std::vector<std::uint8_t> dat(static_cast<std::size_t>(frames + 1) * 64, 0);
+    for (int f = 0; f < frames; ++f) {
+        std::int32_t words[2] = {256000, 4400};
+        std::memcpy(dat.data() + f * 64, words, sizeof words);
+    }
+    dat[static_cast<std::size_t>(frames) * 64 + 60] = 60;
+    test::writeFile(path, dat);
+}
+
+// Answers the next file dialog once it shows: `answer` looks at it, then picks `chosen` (a
+// file name in the dialog's folder) or, when empty, cancels.
+void whenFileDialogShows(std::function<void(QFileDialog&)> answer, QString chosen)
+{
+    QTimer::singleShot(0, [answer, chosen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        answer(*dialog);
+        if (chosen.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(chosen);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
 
 bool inStage(const UnitPosition& at, Stage stage) { return at.stage == stage && at.voice == 1 && at.frame == 2; }
 
@@ -587,6 +617,158 @@ private slots:
                  [&h] { QTest::mouseClick(h.dialog.host().progressDialog()->cancelButton(), Qt::LeftButton); });
         h.click(app::control::kConvert);
         QCOMPARE(h.dialog.results().count(), 2);
+    }
+
+    void theFixedOptionsSayWhereTheyCanBeUsed()
+    {
+        Harness h;
+        const std::pair<int, const char*> tips[] = {
+            {app::control::kFrames15, "コマンドラインで使えます: quillwave-cli convert --fps 15"},
+            {app::control::kFrames20, "コマンドラインで使えます: quillwave-cli convert --fps 20"},
+            {app::control::kFrames30, "コマンドラインで使えます: quillwave-cli convert --fps 30"},
+            {app::control::kStaggerOn, "コマンドラインで使えます: quillwave-cli convert --stagger"},
+            {app::control::kStaggerOff, "コマンドラインで使えます: quillwave-cli convert --stagger"},
+        };
+        for (const auto& [id, tip] : tips) {
+            QVERIFY(!h.dialog.radio(id)->isEnabled());
+            QCOMPARE(h.dialog.radio(id)->toolTip(), QString::fromUtf8(tip));
+        }
+    }
+
+    void aResultOpensWithItsRecording_data()
+    {
+        QTest::addColumn<QStringList>("beside"); // files beside tone.dat
+        QTest::addColumn<bool>("asked");         // whether the user is asked for the recording
+        QTest::addColumn<QString>("picked");     // what the user picks, if asked; empty: cancels
+        QTest::addColumn<QString>("recording");  // the result window's recording
+        QTest::newRow("the WAVE file") << QStringList{"tone.wav", "tone.csv", "tone.preview.wav", "other.wav"} << false
+                                       << ""
+                                       << "tone.wav";
+        QTest::newRow("a decoded file") << QStringList{"tone.flac", "tone.png", "tone.json"} << false << ""
+                                        << "tone.flac";
+        QTest::newRow("in capitals") << QStringList{"tone.WAV"} << false << ""
+                                     << "tone.WAV";
+        QTest::newRow("none, cancelled") << QStringList{"other.wav"} << true << ""
+                                         << "";
+        QTest::newRow("none, picked") << QStringList{"other.wav"} << true << "other.wav"
+                                      << "other.wav";
+        QTest::newRow("two") << QStringList{"tone.wav", "tone.ogg"} << true << "tone.wav"
+                             << "tone.wav";
+    }
+
+    void aResultOpensWithItsRecording()
+    {
+        QFETCH(QStringList, beside);
+        QFETCH(bool, asked);
+        QFETCH(QString, picked);
+        QFETCH(QString, recording);
+        Harness h;
+        const fs::path dat = h.dir / "tone.dat";
+        writeParameters(dat, 7);
+        for (const QString& name : beside)
+            test::writeFile(h.dir / name.toStdString(), {'x'});
+        bool shown = false;
+        QString title;
+        QString offered;
+        if (asked)
+            whenFileDialogShows(
+                [&](QFileDialog& dialog) {
+                    shown = true;
+                    title = dialog.windowTitle();
+                    offered = dialog.selectedFiles().value(0);
+                    QCOMPARE(dialog.directory().absolutePath(), QString::fromStdString(h.dir.path().string()));
+                },
+                picked);
+        h.dialog.openResult(QString::fromStdString(dat.string()));
+        QCOMPARE(shown, asked);
+        if (asked)
+            QCOMPARE(title, QStringLiteral("tone.dat の録音を選ぶ"));
+        // Of two, the first by name is offered.
+        if (beside.size() == 2)
+            QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("tone.ogg"));
+        app::ResultWindow* result = h.dialog.results().find(dat.string());
+        QVERIFY(result != nullptr);
+        QCOMPARE(result->windowTitle(), QStringLiteral("tone.dat - Quillwave"));
+        QCOMPARE(QString::fromStdString(result->files().inputPath),
+                 recording.isEmpty() ? QString() : QString::fromStdString((h.dir / recording.toStdString()).string()));
+        QVERIFY(h.shown.empty());
+    }
+
+    void aFileThatIsNoParameterFileIsRefused()
+    {
+        Harness h;
+        const fs::path wave = h.writeTone("tone.wav");
+        const fs::path dat = h.dir / "tone.dat";
+        fs::copy_file(wave, dat);
+        QString title;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        });
+        h.dialog.openResult(QString::fromStdString(dat.string()));
+        QCOMPARE(title, QStringLiteral("結果を開く"));
+        QCOMPARE(text, QStringLiteral("パラメータファイルを読み込めませんでした\n") +
+                           QString::fromStdString(dat.string()) +
+                           QStringLiteral(": a WAVE recording, not a parameter file (convert it first)"));
+        QCOMPARE(h.dialog.results().count(), 0);
+    }
+
+    void theOpenButtonAndCtrlOAskForAParameterFile()
+    {
+        Harness h;
+        QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
+        const fs::path wave = h.writeTone("tone.wav");
+        writeParameters(h.dir / "tone.dat", 7);
+        QCOMPARE(h.dialog.openResultButton()->text(), QStringLiteral("結果を開く…"));
+        QCOMPARE(h.dialog.openResultButton()->toolTip(),
+                 QStringLiteral("変換済みのパラメータファイル（.dat）を録音と一緒に開く（Ctrl+O）"));
+        int asked = 0;
+        const auto answer = [&](QFileDialog& dialog) {
+            ++asked;
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("結果を開く"));
+            QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("パラメータファイル (*.dat)")});
+            // Beside the recording named in the path box.
+            QCOMPARE(dialog.directory().absolutePath(), QString::fromStdString(h.dir.path().string()));
+        };
+        whenFileDialogShows(answer, QString());
+        QTest::mouseClick(h.dialog.openResultButton(), Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        QCOMPARE(h.dialog.results().count(), 0);
+
+        h.dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
+        whenFileDialogShows(answer, QStringLiteral("tone.dat"));
+        QTest::keyClick(h.dialog.pathBox(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(asked, 2);
+        app::ResultWindow* result = h.dialog.results().find((h.dir / "tone.dat").string());
+        QVERIFY(result != nullptr);
+        QCOMPARE(result->files().inputPath, wave.string());
+        QCOMPARE(h.dialog.pathBox()->text(), QString::fromStdString(wave.string())); // as it was
+    }
+
+    void aDroppedParameterFileOpensItsResult()
+    {
+        Harness h;
+        const fs::path wave = h.writeTone("tone.wav");
+        h.dialog.pathBox()->setText("before.wav");
+        writeParameters(h.dir / "tone.dat", 7);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString((h.dir / "tone.dat").string()))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&h.dialog, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&h.dialog, &dropped);
+        QVERIFY(dropped.isAccepted());
+        // Once the drop is over.
+        QTRY_COMPARE(h.dialog.results().count(), 1);
+        QCOMPARE(h.dialog.results().find((h.dir / "tone.dat").string())->files().inputPath, wave.string());
+        QCOMPARE(h.dialog.pathBox()->text(), QStringLiteral("before.wav"));
+        QCOMPARE(h.engine->units, 0);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "app/preview_track.h"
 #include "app/result_view.h"
 #include "app/result_window.h"
+#include "app/result_windows.h"
 #include "draw/colour_scale.h"
 #include "draw/plot_painter.h"
 #include "output/wave_writer.h"
@@ -166,6 +167,59 @@ QPoint pointAt(const ResultView& view, double seconds)
 {
     const QRect area = view.plotArea();
     return {static_cast<int>(std::lround(view.xAt(seconds))), area.center().y()};
+}
+
+// Whether voice `voice`'s colour is drawn above the plot area, where the legend is.
+bool legendShows(ResultView& view, int voice)
+{
+    const QImage shown = view.viewport()->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    for (int y = 0; y < static_cast<int>(view.plotArea().top() * ratio) - 2; ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (const QColor c = shown.pixel(x, y);
+                c.hsvSaturation() > 150 && std::abs(c.hsvHue() - draw::voiceColour(voice).hsvHue()) < 8)
+                return true;
+    return false;
+}
+
+bool statusSays(const ResultWindow& window, const char* text)
+{
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->text() == QString::fromUtf8(text))
+            return true;
+    return false;
+}
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Every control lies whole within the window, and none covers another.
+bool allControlsInReach(const ResultWindow& window)
+{
+    QList<QWidget*> controls = {window.playButton(), window.originalChoice(), window.previewChoice(),
+                                window.exportButton(), window.view()};
+    for (int v = 0; v < 6; ++v)
+        controls << window.voiceToggle(v);
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (!controls.contains(button))
+            controls << button; // ＋ and −
+    QList<QRect> placed;
+    for (QWidget* control : controls) {
+        const QRect at(control->mapTo(&window, QPoint(0, 0)), control->size());
+        if (!control->isVisible() || !window.rect().contains(at)) {
+            qWarning() << control << at << "outside" << window.rect();
+            return false;
+        }
+        for (const QRect& other : placed)
+            if (other.intersects(at)) {
+                qWarning() << control << at << "covers" << other;
+                return false;
+            }
+        placed << at;
+    }
+    return true;
 }
 
 } // namespace
@@ -357,17 +411,13 @@ private slots:
         QVERIFY(std::abs(view.xAt(0.5) - x) < 1.0);
         QVERIFY(std::abs((view.lastVisible() - view.firstVisible()) - 0.5) < 0.01);
 
-        // The wheel zooms about the pointer; + and − step by two.
+        // The wheel zooms about the pointer.
         const QPoint at = pointAt(view, 0.6);
         QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(view.viewport(), &wheel);
         QCOMPARE(view.zoom(), 8.0);
         QVERIFY(std::abs(view.secondsAt(at.x()) - 0.6) < 0.01);
-        QTest::keyClick(&view, Qt::Key_Minus);
-        QCOMPARE(view.zoom(), 4.0);
-        QTest::keyClick(&view, Qt::Key_Plus);
-        QCOMPARE(view.zoom(), 8.0);
 
         // Scrolling to the end shows the end.
         view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
@@ -689,19 +739,149 @@ private slots:
         }
     }
 
-    void aFileThatCannotBeReadIsSaidSo()
+    void withoutARecordingTheTracksAndThePreviewStillPlay()
     {
         ConvertedTone r;
-        r.files.inputPath = (r.dir / "gone.wav").string();
+        r.files.inputPath.clear();
+        auto w = r.open();
+        ResultView& view = *w->view();
+        // As long as the preview: 121 frames of 735 samples at 44100 Hz.
+        QVERIFY(std::abs(view.duration() - 121 * 735 / 44100.0) < 1e-9);
+        QVERIFY(!trackRows(view, 0, 0.5).empty());
+        QVERIFY(!trackRows(view, 1, 1.5).empty());
+        QVERIFY(w->previewChoice()->isChecked());
+        QVERIFY(!w->originalChoice()->isEnabled());
+        QCOMPARE(w->originalChoice()->toolTip(), QStringLiteral("録音がないため原音は聞けません"));
+        QVERIFY(statusSays(*w, "録音なし: 6音の軌跡とプレビューだけを表示しています"));
+
+        QTest::mouseClick(w->playButton(), Qt::LeftButton);
+        while (r.output.sink != nullptr && r.output.sink->pull(10000) > 0)
+            w->player()->poll();
+        QCOMPARE(r.output.playedSamples(), r.rendered());
+
+        // The picture is the voices' tracks alone, named after the parameter file.
+        const std::filesystem::path svg = r.dir / "out.svg";
+        QCOMPARE(w->exportTo(app::ResultExportKind::PictureSvg, QString::fromStdString(svg.string())), QString());
+        const std::string picture = fileText(svg);
+        QVERIFY(picture.find("tone.dat") != std::string::npos);
+        QVERIFY(picture.find("tone.wav") == std::string::npos);
+    }
+
+    void aRecordingThatIsNotThereOrNotTheOneIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("recording");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("missing") << "gone.wav"
+                                 << "録音 gone.wav を読み込めませんでした: ファイルが見つかりません";
+        QTest::newRow("too short") << "short.wav"
+                                   << "short.wav は長さが合わないため、このパラメータファイルの録音ではありません";
+        QTest::newRow("not audio") << "notes.wav"
+                                   << "録音 notes.wav を読み込めませんでした: ";
+    }
+
+    void aRecordingThatIsNotThereOrNotTheOneIsSaidSo()
+    {
+        QFETCH(QString, recording);
+        QFETCH(QString, said);
+        ConvertedTone r;
+        test::WaveSpec second;
+        second.samples = test::sineSamples(44100, 44100, {{440.0, 8000.0}});
+        test::writeFile(r.dir / "short.wav", test::makeWave(second));
+        test::writeFile(r.dir / "notes.wav", {'n', 'o', 't', 'e', 's'});
+        r.files.inputPath = (r.dir / recording.toStdString()).string();
         auto w = r.open();
         QVERIFY(w->isLoaded());
-        QVERIFY(!w->playButton()->isEnabled());
-        QVERIFY(w->player() == nullptr);
-        QVERIFY(w->findChild<QLabel*>() != nullptr);
-        bool said = false;
+        bool shown = false;
         for (QLabel* label : w->findChildren<QLabel*>())
-            said = said || label->text() == QStringLiteral("読み込めませんでした: ファイルが見つかりません");
-        QVERIFY(said);
+            shown = shown || label->text().startsWith(said);
+        QVERIFY2(shown, qPrintable(said));
+        // Neither the recording's picture nor its sound; the tracks and the preview stay.
+        QVERIFY(w->data().original == nullptr);
+        QVERIFY(w->data().scene.spectrogram == nullptr);
+        QVERIFY(!w->originalChoice()->isEnabled());
+        QVERIFY(w->previewChoice()->isChecked());
+        QVERIFY(w->exportButton()->isEnabled());
+    }
+
+    void aRecordingThePlainConversionRefusesIsDecoded()
+    {
+        // The tone at 22050 Hz: `convert --decode` hears it at 44100 Hz, 88200 samples, and
+        // makes the same 121 frames.
+        ConvertedTone r;
+        test::WaveSpec slow;
+        slow.sampleRate = 22050;
+        slow.samples = test::sineSamples(44100, 22050, {{440.0, 8000.0}});
+        test::writeFile(r.dir / "slow.wav", test::makeWave(slow));
+        r.files.inputPath = (r.dir / "slow.wav").string();
+        auto w = r.open();
+        QCOMPARE(w->data().recording, app::RecordingState::Loaded);
+        QCOMPARE(w->data().sampleRate, 44100);
+        QCOMPARE(w->data().original->size(), std::size_t{88200});
+        QVERIFY(w->originalChoice()->isEnabled());
+        QVERIFY(w->originalChoice()->isChecked());
+        QVERIFY(w->data().scene.spectrogram != nullptr);
+    }
+
+    void zoomAndMoveKeysWorkWithoutAClickIntoThePicture()
+    {
+        ConvertedTone r;
+        auto w = r.open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        ResultView& view = *w->view();
+        // The focus anywhere but on the picture: on the play button, as after playing.
+        w->playButton()->setFocus();
+        struct Step {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            double zoom;
+        };
+        const Step steps[] = {{Qt::Key_Plus, {}, 2.0},
+                              {Qt::Key_Up, {}, 4.0},
+                              {Qt::Key_Equal, {}, 8.0},
+                              {Qt::Key_Minus, {}, 4.0},
+                              {Qt::Key_Down, {}, 2.0},
+                              {Qt::Key_Plus, Qt::KeypadModifier, 4.0},
+                              {Qt::Key_Minus, Qt::KeypadModifier, 2.0}};
+        for (const Step& step : steps) {
+            QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+            QCOMPARE(view.zoom(), step.zoom);
+        }
+        const int at = view.horizontalScrollBar()->value();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(view.horizontalScrollBar()->value(), at + view.horizontalScrollBar()->singleStep());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(view.horizontalScrollBar()->value(), at);
+        // The play choice did not move with the arrows.
+        QVERIFY(w->originalChoice()->isChecked());
+    }
+
+    // Run on screens of 1280 × 800 and 1600 × 1000 at scale 1 and 2 (see CMakeLists.txt).
+    void theWindowFitsTheScreenWithEveryControlInReach()
+    {
+        ConvertedTone r;
+        QWidget owner;
+        owner.resize(300, 200);
+        owner.show();
+        app::ResultWindows windows;
+        windows.useAudioOutput(std::make_unique<test::BufferAudioOutput>());
+        app::ResultWindow* w = windows.open(r.files, owner);
+        w->waitUntilLoaded();
+        const QRect area = w->screen()->availableGeometry();
+        QVERIFY2(area.contains(w->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 in %2").arg(rectText(w->frameGeometry()), rectText(area))));
+        QVERIFY(w->width() >= std::min(960, area.width() - 40));
+        QVERIFY(allControlsInReach(*w));
+
+        // As small as it goes: still every control in reach, and well within the screen.
+        w->resize(1, 1);
+        QApplication::processEvents();
+        QCOMPARE(w->size(), w->minimumSize());
+        QVERIFY2(w->width() <= area.width() * 3 / 4 && w->height() <= area.height() * 7 / 8,
+                 qPrintable(QStringLiteral("%1 × %2").arg(w->width()).arg(w->height())));
+        QVERIFY(allControlsInReach(*w));
+        // The legend is drawn whole: its first entry's colour shows above the plot area.
+        QVERIFY(legendShows(*w->view(), 0));
     }
 };
 
