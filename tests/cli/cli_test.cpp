@@ -137,6 +137,9 @@ TEST(Cli, StreamsAndExitStatuses)
         {"dump --count -5 a.dat", 2, "", "*--count: must be a whole number from 0 to 36001, not -5"},
         {"convert --passes 1 " + d + "a.wav", 0, d + "a.wav: 終了しました -> " + d + "a.dat\n", ""},
         {"convert -q --passes 1 " + d + "a.wav", 0, "", ""},
+        // More threads than cores: it runs on the cores there are, and the threading library
+        // says nothing.
+        {"convert -q --passes 1 --threads 1024 " + d + "a.wav", 0, "", ""},
         {"convert --passes 1 " + d + "bad.wav " + d + "a.wav", 1, d + "a.wav: 終了しました -> " + d + "a.dat\n",
          d + "bad.wav: このファイルは扱えません\n"},
         {"convert -n --passes 1 " + d + "kept.wav", 0, "",

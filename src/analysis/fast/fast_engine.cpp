@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/info.h>
 #include <oneapi/tbb/parallel_for.h>
 
 #include "analysis/analysis_passes.h"
@@ -45,11 +46,18 @@ SimdWidth runnableWidth(SimdWidth width)
     return entry.width == width && cpuRuns(entry.cpuNeeds) ? width : supportedSimdWidth();
 }
 
+// The workers asked for, but no more than the cores the process may run on: oneTBB would
+// ignore the rest anyway, and say so on the terminal. The output does not depend on the count.
+int workerCount(int threads)
+{
+    return threads > 0 ? std::min(threads, tbb::info::default_concurrency()) : int{tbb::task_arena::automatic};
+}
+
 } // namespace
 
 FastEngine::FastEngine(int threads, SimdWidth width)
     : width_(runnableWidth(width)), kernels_(&kernelsFor(width_)),
-      arena_(std::make_unique<tbb::task_arena>(threads > 0 ? threads : int{tbb::task_arena::automatic}))
+      arena_(std::make_unique<tbb::task_arena>(workerCount(threads)))
 {
     arena_->initialize();
     workers_.resize(static_cast<std::size_t>(arena_->max_concurrency()));
