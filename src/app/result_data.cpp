@@ -2,30 +2,18 @@
 
 #include "decode/decoded_input.h"
 #include "draw/plot_input.h"
-#include "job/conversion.h"
 #include "job/recording.h"
 
 namespace quillwave::app {
 namespace {
-
-// As `convert --decode` hears the file: a file the plain conversion takes (or cannot read at
-// all) goes its way, with its messages; anything else is decoded first.
-Result<Recording> readAsConverted(const std::string& path)
-{
-    if (checkPlainInput(path) != PlainInput::Refused)
-        return readRecording(path);
-    const decode::DecodedAudio audio = decode::decodeToWave(path);
-    if (!audio.ok())
-        return Failure{audio.error};
-    return readRecording(audio.wave);
-}
 
 // The recording of the files, if it is there and belongs to the parameter file.
 Recording readOriginal(const std::string& path, const ParameterFileRead& parameters, ResultData& data)
 {
     if (path.empty())
         return {};
-    Result<Recording> recording = readAsConverted(path);
+    // As `convert --decode` hears it.
+    Result<Recording> recording = readRecording(path, decode::decodeToWave);
     if (!recording) {
         data.recording = RecordingState::Unreadable;
         data.recordingMessage = recording.message();

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "decode/readable_formats.h"
-#include "output/parameter_file.h"
+#include "output/file_names.h"
 #include "output/parameter_file_reader.h"
 
 namespace quillwave::app {

@@ -1,6 +1,5 @@
 #include "job/conversion.h"
 
-#include <cctype>
 #include <exception>
 #include <sys/stat.h>
 #include <system_error>
@@ -16,15 +15,6 @@
 
 namespace quillwave {
 namespace {
-
-// Only the last three bytes count, in any case; the byte before them need not be a dot.
-bool endsInWav(const std::string& path)
-{
-    std::string tail = path.size() > 3 ? path.substr(path.size() - 3) : path;
-    for (char& c : tail)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == "wav";
-}
 
 std::string outputPathOf(const ConversionRequest& request, bool decoded)
 {
@@ -104,12 +94,12 @@ std::optional<LoadedInput> prepareInput(WorkPool& pool, const ConversionRequest&
         outcome.refusal = input.refusal;
         return std::nullopt;
     };
-    const FileBlock file = readSource(pool, {request.inputPath, request.waveBytes});
+    const InputSource source{request.inputPath, request.waveBytes};
+    const FileBlock file = readSource(pool, source);
     CheckedInput input = checkBlock(file);
     if (input.fault == InputFault::Unreadable)
         return ended(ConversionEnd::Unreadable, input);
-    const bool wavName = request.waveBytes || endsInWav(request.inputPath);
-    const bool decode = request.decoder && (!wavName || !input.accepted());
+    const bool decode = request.decoder && goesToDecoder(source, input);
     if (!decode && !input.accepted())
         return ended(ConversionEnd::Unacceptable, input);
     outcome.outputPath = outputPathOf(request, decode);
@@ -181,7 +171,7 @@ ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObs
     ProgressClock progress(observer, clock_, settings.passCount);
     if (!progress.readFrequency())
         return ended(ConversionEnd::NoCounter, messages::kNoCounter);
-    if (!request.waveBytes && !request.decoder && !endsInWav(request.inputPath))
+    if (!request.decoder && !hasWaveName({request.inputPath, request.waveBytes}))
         return ended(ConversionEnd::NotWave, messages::kNotWave);
     // Before anything is read; with a decoder the output's name waits for the input's road.
     if (!request.decoder && refusedBeforeWork(request, outcome))

@@ -1,5 +1,6 @@
 #include "job/job_input.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "platform/messages.h"
@@ -22,6 +23,21 @@ FileBlock copyToBlock(WorkPool& pool, std::span<const std::uint8_t> bytes)
 }
 
 } // namespace
+
+bool hasWaveName(const InputSource& source)
+{
+    if (source.bytes)
+        return true;
+    std::string tail = source.path.size() > 3 ? source.path.substr(source.path.size() - 3) : source.path;
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == "wav";
+}
+
+bool goesToDecoder(const InputSource& source, const CheckedInput& input)
+{
+    return input.fault != InputFault::Unreadable && (!hasWaveName(source) || !input.accepted());
+}
 
 FileBlock readSource(WorkPool& pool, const InputSource& source)
 {

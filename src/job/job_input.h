@@ -43,6 +43,14 @@ struct CheckedInput {
     bool accepted() const { return fault == InputFault::None; }
 };
 
+// Whether the plain conversion takes the input by its name: bytes in memory, or a path whose
+// last three bytes are "wav" in any case (the byte before them need not be a dot).
+bool hasWaveName(const InputSource& source);
+
+// With a decoder at hand, whether a checked input is decoded first: the plain conversion
+// refuses it for its name or its content (a file it cannot read at all is not).
+bool goesToDecoder(const InputSource& source, const CheckedInput& input);
+
 // The job's first input step: the file read (or the bytes copied) into one pool block, laid
 // out as readWholeFile lays it out.
 FileBlock readSource(WorkPool& pool, const InputSource& source);

@@ -7,12 +7,19 @@
 #include "platform/work_pool.h"
 
 namespace quillwave {
-namespace {
 
-Result<Recording> readFrom(const InputSource& source)
+Result<Recording> readRecording(const std::string& path, const InputDecoder& decoder)
 {
     WorkPool pool;
-    const CheckedInput input = checkInput(pool, source);
+    const InputSource source{path, std::nullopt};
+    const FileBlock file = readSource(pool, source);
+    CheckedInput input = checkBlock(file);
+    if (decoder && goesToDecoder(source, input)) {
+        const Result<std::vector<std::uint8_t>> wave = decoder({file.block, static_cast<std::size_t>(file.fileLength)});
+        if (!wave)
+            return Failure{wave.message()};
+        input = checkInput(pool, {path, *wave});
+    }
     if (!input.accepted())
         return Failure{input.message};
     const std::int32_t frames = input.format.sampleFrames;
@@ -28,15 +35,6 @@ Result<Recording> readFrom(const InputSource& source)
         recording.samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(from[i] / 256);
     recording.sampleRate = static_cast<int>(input.format.sampleRate);
     return recording;
-}
-
-} // namespace
-
-Result<Recording> readRecording(const std::string& path) { return readFrom(InputSource{path, std::nullopt}); }
-
-Result<Recording> readRecording(std::span<const std::uint8_t> waveBytes)
-{
-    return readFrom(InputSource{std::string(), waveBytes});
 }
 
 std::int32_t Recording::frameCountAt(int framesPerSecond) const

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "job/job_input.h"
 #include "platform/result.h"
 
 namespace quillwave {
@@ -18,11 +18,10 @@ struct Recording {
     std::int32_t frameCountAt(int framesPerSecond) const;
 };
 
-// Reads a WAVE file through the conversion's reader and checks, so that it accepts and
-// refuses exactly what a conversion does, with the same messages.
-Result<Recording> readRecording(const std::string& path);
-
-// The same of a WAVE file already in memory (a decoded one).
-Result<Recording> readRecording(std::span<const std::uint8_t> waveBytes);
+// Reads a recording through the conversion's reader and checks, so that it accepts and
+// refuses exactly what a conversion does, with the same messages. With a decoder, it takes
+// the conversion's road: what the plain conversion refuses is decoded first, as
+// `convert --decode` decodes it.
+Result<Recording> readRecording(const std::string& path, const InputDecoder& decoder = {});
 
 } // namespace quillwave
