@@ -36,6 +36,29 @@
     </message>
 </context>
 <context>
+    <name>ResultOpening</name>
+    <message>
+        <source>%1 の録音を選ぶ</source>
+        <translation>Choose the recording of %1</translation>
+    </message>
+    <message>
+        <source>録音 (%1)</source>
+        <translation>Recordings (%1)</translation>
+    </message>
+    <message>
+        <source>すべてのファイル (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>結果を開く</source>
+        <translation>Open a result</translation>
+    </message>
+    <message>
+        <source>パラメータファイルを読み込めませんでした</source>
+        <translation>Could not read the parameter file</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>環境変数 QUILLWAVE_SIMD の値「%1」は使えません。</source>
@@ -112,6 +135,30 @@
         <source>する</source>
         <translation>On</translation>
     </message>
+    <message>
+        <source>コマンドラインで使えます: quillwave-cli convert --fps %1</source>
+        <translation>Available on the command line: quillwave-cli convert --fps %1</translation>
+    </message>
+    <message>
+        <source>コマンドラインで使えます: quillwave-cli convert --stagger</source>
+        <translation>Available on the command line: quillwave-cli convert --stagger</translation>
+    </message>
+    <message>
+        <source>結果を開く…</source>
+        <translation>Open result…</translation>
+    </message>
+    <message>
+        <source>変換済みのパラメータファイル（.dat）を録音と一緒に開く（Ctrl+O）</source>
+        <translation>Open a parameter file (.dat) made before, with its recording (Ctrl+O)</translation>
+    </message>
+    <message>
+        <source>結果を開く</source>
+        <translation>Open a result</translation>
+    </message>
+    <message>
+        <source>パラメータファイル (*.dat)</source>
+        <translation>Parameter files (*.dat)</translation>
+    </message>
 </context>
 <context>
     <name>quillwave::app::ProgressDialog</name>
@@ -182,14 +229,6 @@
         <translation>+</translation>
     </message>
     <message>
-        <source>時間軸を拡大（＋キー、ホイール）</source>
-        <translation>Zoom in on time (+ key, wheel)</translation>
-    </message>
-    <message>
-        <source>時間軸を縮小（−キー、ホイール）</source>
-        <translation>Zoom out on time (− key, wheel)</translation>
-    </message>
-    <message>
         <source>書き出し…</source>
         <translation>Export…</translation>
     </message>
@@ -252,6 +291,30 @@
     <message>
         <source>%1 のプレビューを作成中… %2%</source>
         <translation>Rendering the %1 preview… %2%</translation>
+    </message>
+    <message>
+        <source>時間軸を拡大（＋キー、↑キー、ホイール）</source>
+        <translation>Zoom in on time (+ key, ↑ key, wheel)</translation>
+    </message>
+    <message>
+        <source>時間軸を縮小（−キー、↓キー、ホイール）</source>
+        <translation>Zoom out on time (− key, ↓ key, wheel)</translation>
+    </message>
+    <message>
+        <source>録音がないため原音は聞けません</source>
+        <translation>No recording, so the original cannot be played</translation>
+    </message>
+    <message>
+        <source>録音 %1 を読み込めませんでした: %2</source>
+        <translation>Could not read the recording %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 は長さが合わないため、このパラメータファイルの録音ではありません</source>
+        <translation>%1 is not the recording of this parameter file: its length does not match</translation>
+    </message>
+    <message>
+        <source>録音なし: 6音の軌跡とプレビューだけを表示しています</source>
+        <translation>No recording: showing the six voices&apos; tracks and the preview only</translation>
     </message>
 </context>
 </TS>
