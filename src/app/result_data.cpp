@@ -19,8 +19,7 @@ Recording readOriginal(const std::string& path, const ParameterFileRead& paramet
         data.recordingMessage = recording.message();
         return {};
     }
-    if (parameters.ok() &&
-        parameters.file.frameCount() != recording->frameCountAt(parameters.file.framesPerSecond)) {
+    if (parameters.ok() && parameters.file.frameCount() != recording->frameCountAt(parameters.file.framesPerSecond)) {
         data.recording = RecordingState::Mismatched;
         return {};
     }
