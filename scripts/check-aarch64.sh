@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The arm64 build under qemu-aarch64: the engine tests (golden files, the fast engine against
 # the reference at every width on short signals, the vector trig against the scalar one, the
-# registry) and a conversion of the bundled sample at every width, compared byte for byte with
-# the x86-64 build's.
+# registry) and a conversion of the bundled sample at every width and on two threads, compared
+# byte for byte with the x86-64 build's.
 #   check-aarch64.sh ARM64_BUILD HOST_BUILD
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,3 +33,10 @@ for width in scalar neon; do
     cmp "$work/x86_64.dat" "$work/arm64-$width.dat"
     echo "$width: the same $(stat -c %s "$work/x86_64.dat") bytes"
 done
+
+# Two worker threads, as a user's --threads 2 asks: the same bytes, and an end. A stall fails
+# here rather than holding the run.
+QUILLWAVE_SIMD=neon timeout 600 qemu-aarch64 "$arm/bin/quillwave-cli" convert --passes 1 --threads 2 \
+    -o "$work/arm64-threads2.dat" "$sample"
+cmp "$work/x86_64.dat" "$work/arm64-threads2.dat"
+echo "neon on two threads: the same $(stat -c %s "$work/x86_64.dat") bytes"
