@@ -1,6 +1,7 @@
 #include "app/converter_dialog.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -22,8 +23,11 @@
 
 #include "app/appearance.h"
 #include "app/dialog_units.h"
+#include "app/recording_filters.h"
 #include "app/result_opening.h"
 #include "app/startup_path.h"
+#include "decode/decoded_input.h"
+#include "decode/readable_formats.h"
 
 namespace quillwave::app {
 namespace {
@@ -48,8 +52,13 @@ QStringList droppedFiles(const QMimeData* mime, bool (*wanted)(const QString&))
 }
 
 bool isWaveName(const QString& path) { return path.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive); }
+bool isReadableName(const QString& path) { return decode::hasReadableExtension(QFile::encodeName(path).toStdString()); }
 
-QStringList droppedWaves(const QMimeData* mime) { return droppedFiles(mime, isWaveName); }
+// The recordings among them: WAVE files, or with the decoder every file it reads.
+QStringList droppedRecordings(const QMimeData* mime, bool decoding)
+{
+    return droppedFiles(mime, decoding ? isReadableName : isWaveName);
+}
 QStringList droppedResults(const QMimeData* mime) { return droppedFiles(mime, isParameterFileName); }
 
 } // namespace
@@ -130,6 +139,14 @@ void ConverterDialog::createControls()
     openResult_->setFocusPolicy(Qt::ClickFocus);
     connect(openResult_, &QPushButton::clicked, this, &ConverterDialog::onOpenResult);
 
+    // Off unless asked for, so the conversion stays as it always was; like 結果を開く… it
+    // stays out of the Tab cycle.
+    decode_ = new QCheckBox(tr("他の形式も変換（FLAC、MP3、22050 Hz など）"), this);
+    decode_->setGeometry(units.toPixels(20, 150, 240, 10));
+    decode_->setToolTip(tr("WAVE 以外の形式や、他のサンプリング周波数・ビット数・チャンネル数の録音も、読み込んで"
+                           "変換する（quillwave-cli convert --decode と同じ）"));
+    decode_->setFocusPolicy(Qt::ClickFocus);
+
     struct Choice {
         int id;
         QString text;
@@ -180,11 +197,15 @@ void ConverterDialog::onBrowse()
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("wav"));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilter(waveFilter());
-    // The file dialog collapses the two blanks of the description; its own list of types
-    // shows the text as written.
-    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-        types->setItemText(0, waveFilterDescription());
+    if (decode_->isChecked()) {
+        dialog.setNameFilters(recordingNameFilters());
+    } else {
+        dialog.setNameFilter(waveFilter());
+        // The file dialog collapses the two blanks of the description; its own list of types
+        // shows the text as written.
+        if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            types->setItemText(0, waveFilterDescription());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     path_->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
@@ -206,6 +227,8 @@ ConversionRequest ConverterDialog::request() const
         s.framesPerSecond = 30;
     if (checked(control::kFrames60))
         s.framesPerSecond = 60;
+    if (decode_->isChecked())
+        request.decoder = decode::decodeToWave;
     return request;
 }
 
@@ -280,17 +303,18 @@ void ConverterDialog::keyPressEvent(QKeyEvent* event)
 
 void ConverterDialog::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!droppedWaves(event->mimeData()).isEmpty() || !droppedResults(event->mimeData()).isEmpty())
+    if (!droppedRecordings(event->mimeData(), decode_->isChecked()).isEmpty() ||
+        !droppedResults(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void ConverterDialog::dropEvent(QDropEvent* event)
 {
-    const QStringList waves = droppedWaves(event->mimeData());
+    const QStringList waves = droppedRecordings(event->mimeData(), decode_->isChecked());
     const QStringList results = droppedResults(event->mimeData());
     if (waves.isEmpty() && results.isEmpty())
         return;
-    // A WAVE file only changes the path box; converting still takes the convert button.
+    // A recording only changes the path box; converting still takes the convert button.
     if (!waves.isEmpty())
         path_->setText(waves.constFirst());
     // Each parameter file opens its result window once the drop is over, since finding its

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 
 class QAbstractButton;
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -21,7 +22,8 @@ namespace quillwave::app {
 // made from the widgets; while a job runs, the exit button and a close request ask it to
 // stop, and a close request (or a quit) ends the window once the job has shown its message.
 // A parameter file made before (opened with 結果を開く…, Ctrl+O or dropped on the window)
-// opens in a result window.
+// opens in a result window. On request (他の形式も変換), a recording the plain conversion
+// refuses is decoded first, as `convert --decode` does; without it all stays as it was.
 class ConverterDialog final : public QDialog {
     Q_OBJECT
 
@@ -36,6 +38,7 @@ public:
     QLineEdit* pathBox() const { return path_; }
     QPushButton* button(int controlId) const;
     QPushButton* openResultButton() const { return openResult_; }
+    QCheckBox* decodeBox() const { return decode_; }
     QRadioButton* radio(int controlId) const;
     DialogJobHost& host() { return host_; }
     ConversionJob& job() { return job_; }
@@ -43,7 +46,8 @@ public:
     ResultWindows& results() { return results_; }
 
     // What the convert button asks for: the path as typed, the options as the radio buttons
-    // stand (the last checked frame length of 1/20, 1/30 and 1/60 s wins; 1/15 s when none is).
+    // stand (the last checked frame length of 1/20, 1/30 and 1/60 s wins; 1/15 s when none is),
+    // with the decoder when 他の形式も変換 is checked.
     ConversionRequest request() const;
 
     // Opens the result window of a parameter file with its recording (found beside it, or
@@ -68,6 +72,7 @@ private:
     QLineEdit* path_ = nullptr;
     std::map<int, QPushButton*> buttons_;
     QPushButton* openResult_ = nullptr;
+    QCheckBox* decode_ = nullptr;
     std::map<int, QRadioButton*> radios_;
     DialogJobHost host_;
     ConversionJob job_;

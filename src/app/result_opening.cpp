@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/recording_filters.h"
 #include "decode/readable_formats.h"
 #include "output/file_names.h"
 #include "output/parameter_file_reader.h"
@@ -24,17 +25,6 @@ struct ResultOpening {
 QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// Every extension the decoder reads, in both cases: the file dialog may match names exactly.
-QString recordingPatterns()
-{
-    QStringList patterns;
-    for (const std::string& extension : decode::readableExtensions()) {
-        const QString e = QString::fromStdString(extension);
-        patterns << QStringLiteral("*.") + e << QStringLiteral("*.") + e.toUpper();
-    }
-    return patterns.join(QLatin1Char(' '));
-}
-
 // The recording the user picks for `parameterFile`, or empty; `candidates` are offered first.
 std::string askForRecording(QWidget& parent, const std::string& parameterFile,
                             const std::vector<std::string>& candidates)
@@ -44,8 +34,7 @@ std::string askForRecording(QWidget& parent, const std::string& parameterFile,
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters(
-        {ResultOpening::tr("録音 (%1)").arg(recordingPatterns()), ResultOpening::tr("すべてのファイル (*)")});
+    dialog.setNameFilters(recordingNameFilters());
     dialog.setDirectory(dat.absolutePath());
     if (!candidates.empty())
         dialog.selectFile(QFileInfo(fromPath(candidates.front())).fileName());

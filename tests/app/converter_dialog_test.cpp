@@ -1,4 +1,5 @@
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 #include "app/converter_dialog.h"
 #include "app/dialog_units.h"
 #include "app/result_window.h"
+#include "decode/decoded_input.h"
 #include "platform/messages.h"
 #include "support/buffer_audio_output.h"
 #include "support/stepping_engine.h"
@@ -120,6 +122,20 @@ void whenFileDialogShows(std::function<void(QFileDialog&)> answer, QString chose
         dialog->selectFile(chosen);
         static_cast<QDialog*>(dialog)->accept();
     });
+}
+
+// Drags `file` onto the dialog and drops it there: whether the dialog took it.
+bool dropFile(ConverterDialog& dialog, const QString& file)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &dropped);
+    return dropped.isAccepted();
 }
 
 bool inStage(const UnitPosition& at, Stage stage) { return at.stage == stage && at.voice == 1 && at.frame == 2; }
@@ -491,17 +507,7 @@ private slots:
         const QString wave = QString::fromStdString(h.writeTone("dropped.WAV").string());
         h.dialog.pathBox()->setText("before.wav");
 
-        const auto drop = [&h](const QString& file) {
-            QMimeData mime;
-            mime.setUrls({QUrl::fromLocalFile(file)});
-            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&h.dialog, &enter);
-            if (!enter.isAccepted())
-                return false;
-            QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&h.dialog, &dropped);
-            return dropped.isAccepted();
-        };
+        const auto drop = [&h](const QString& file) { return dropFile(h.dialog, file); };
         QVERIFY(!drop(QString::fromStdString((h.dir / "notes.txt").string())));
         QCOMPARE(h.dialog.pathBox()->text(), QStringLiteral("before.wav"));
         QVERIFY(drop(wave));
@@ -768,6 +774,109 @@ private slots:
         QTRY_COMPARE(h.dialog.results().count(), 1);
         QCOMPARE(h.dialog.results().find((h.dir / "tone.dat").string())->files().inputPath, wave.string());
         QCOMPARE(h.dialog.pathBox()->text(), QStringLiteral("before.wav"));
+        QCOMPARE(h.engine->units, 0);
+    }
+
+    // Off, the conversion is the plain one; on, it takes what `convert --decode` takes, by the
+    // same road: the same .dat bytes, and the result window hears the decoded recording.
+    void decodingIsOffUntilAskedFor_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<QString>("plainMessage");
+        QTest::newRow("22050 Hz") << "slow.wav" << 22050 << "44100又は48000Ｈｚにして下さい";
+        QTest::newRow("named .wave") << "take.wave" << 44100 << "ＷＡＶＥファイルを指定して下さい";
+    }
+
+    void decodingIsOffUntilAskedFor()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, rate);
+        QFETCH(QString, plainMessage);
+        Harness h;
+        h.dialog.job().useEngine(makeAnalysisEngine(EngineKind::Fast));
+        QCheckBox* decode = h.dialog.decodeBox();
+        QCOMPARE(decode->text(), QStringLiteral("他の形式も変換（FLAC、MP3、22050 Hz など）"));
+        QVERIFY(decode->toolTip().contains(QStringLiteral("quillwave-cli convert --decode")));
+        QVERIFY(!decode->isChecked());
+        QCOMPARE(decode->focusPolicy(), Qt::ClickFocus); // the Tab cycle stays as it was
+
+        test::WaveSpec spec;
+        spec.sampleRate = static_cast<std::uint32_t>(rate);
+        spec.samples = test::sineSamples(rate / 10, spec.sampleRate, {{440.0, 8000.0}});
+        const fs::path input = h.dir / name.toStdString();
+        test::writeFile(input, test::makeWave(spec));
+        h.dialog.pathBox()->setText(QString::fromStdString(input.string()));
+        QVERIFY(!h.dialog.request().decoder);
+        h.click(app::control::kConvert);
+        QCOMPARE(h.shown.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(h.shown[0].text), plainMessage);
+        QVERIFY(!fs::exists(h.dir / (fs::path(name.toStdString()).stem().string() + ".dat")));
+
+        QTest::mouseClick(decode, Qt::LeftButton);
+        QVERIFY(decode->isChecked());
+        h.click(app::control::kConvert);
+        QCOMPARE(h.shown.size(), size_t{2});
+        QCOMPARE(h.shown[1].text, std::string("終了しました"));
+        QVERIFY(h.shown[1].dialogVisible);
+        const fs::path dat = h.dir / (fs::path(name.toStdString()).stem().string() + ".dat");
+        // What `convert --decode` writes of the same file.
+        Converter converter;
+        ConversionRequest alone;
+        alone.inputPath = input.string();
+        alone.outputPath = (h.dir / "alone.dat").string();
+        alone.decoder = decode::decodeToWave;
+        QVERIFY(converter.convert(alone).finished());
+        QCOMPARE(test::readFile(dat), test::readFile(h.dir / "alone.dat"));
+
+        app::ResultWindow* result = h.dialog.results().find(dat.string());
+        QVERIFY(result != nullptr);
+        QCOMPARE(result->files().inputPath, input.string());
+        result->waitUntilLoaded();
+        QCOMPARE(result->data().recording, app::RecordingState::Loaded);
+        QCOMPARE(result->data().sampleRate, 44100);
+        QVERIFY(result->data().original != nullptr);
+        QCOMPARE(result->data().original->size(), std::size_t{4410});
+    }
+
+    void decodingSaysWhyAFileCannotBeRead()
+    {
+        Harness h;
+        test::writeFile(h.dir / "notes.txt", {'n', 'o', 't', 'e', 's'});
+        h.dialog.pathBox()->setText(QString::fromStdString((h.dir / "notes.txt").string()));
+        h.dialog.decodeBox()->setChecked(true);
+        h.click(app::control::kConvert);
+        QCOMPARE(h.shown.size(), size_t{1});
+        QCOMPARE(h.shown[0].text, std::string("libsndfile cannot read it: Format not recognised."));
+        QCOMPARE(h.shown[0].icon, MessageIcon::None);
+        QCOMPARE(h.dialog.results().count(), 0);
+        QCOMPARE(h.engine->units, 0);
+    }
+
+    void withDecodingBrowseAndDropOfferEveryRecording()
+    {
+        Harness h;
+        h.dialog.decodeBox()->setChecked(true);
+        QStringList filters;
+        whenFileDialogShows([&filters](QFileDialog& dialog) { filters = dialog.nameFilters(); }, QString());
+        h.click(app::control::kBrowse);
+        QCOMPARE(filters.size(), 2);
+        QVERIFY(filters[0].startsWith(QStringLiteral("録音 (")));
+        for (const char* pattern : {"*.wav", "*.WAV", "*.flac", "*.mp3", "*.ogg", "*.aiff", "*.wave"})
+            QVERIFY2(filters[0].contains(QString::fromLatin1(pattern) + QLatin1Char(' ')) ||
+                         filters[0].contains(QString::fromLatin1(pattern) + QLatin1Char(')')),
+                     pattern);
+        QCOMPARE(filters[1], QStringLiteral("すべてのファイル (*)"));
+
+        const QString flac = QString::fromStdString((h.dir / "take.flac").string());
+        test::writeFile(h.dir / "take.flac", {'f', 'L', 'a', 'C'});
+        h.dialog.decodeBox()->setChecked(false);
+        QVERIFY(!dropFile(h.dialog, flac));
+        QCOMPARE(h.dialog.pathBox()->text(), QString());
+        h.dialog.decodeBox()->setChecked(true);
+        QVERIFY(dropFile(h.dialog, flac));
+        QCOMPARE(h.dialog.pathBox()->text(), flac);
+        QVERIFY(!dropFile(h.dialog, QString::fromStdString((h.dir / "notes.txt").string())));
         QCOMPARE(h.engine->units, 0);
     }
 };

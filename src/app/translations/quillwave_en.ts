@@ -13,6 +13,17 @@
     </message>
 </context>
 <context>
+    <name>RecordingFilters</name>
+    <message>
+        <source>録音 (%1)</source>
+        <translation>Recordings (%1)</translation>
+    </message>
+    <message>
+        <source>すべてのファイル (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>ResultExport</name>
     <message>
         <source>プレビューの音声 (*.wav)</source>
@@ -40,14 +51,6 @@
     <message>
         <source>%1 の録音を選ぶ</source>
         <translation>Choose the recording of %1</translation>
-    </message>
-    <message>
-        <source>録音 (%1)</source>
-        <translation>Recordings (%1)</translation>
-    </message>
-    <message>
-        <source>すべてのファイル (*)</source>
-        <translation>All files (*)</translation>
     </message>
     <message>
         <source>結果を開く</source>
@@ -158,6 +161,14 @@
     <message>
         <source>パラメータファイル (*.dat)</source>
         <translation>Parameter files (*.dat)</translation>
+    </message>
+    <message>
+        <source>他の形式も変換（FLAC、MP3、22050 Hz など）</source>
+        <translation>Convert other formats too (FLAC, MP3, 22050 Hz, ...)</translation>
+    </message>
+    <message>
+        <source>WAVE 以外の形式や、他のサンプリング周波数・ビット数・チャンネル数の録音も、読み込んで変換する（quillwave-cli convert --decode と同じ）</source>
+        <translation>Also read and convert recordings in other formats, or at other sample rates, depths and channel counts (as quillwave-cli convert --decode does)</translation>
     </message>
 </context>
 <context>
