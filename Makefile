@@ -4,7 +4,7 @@
 #   make bench    times the fast engine against the reference on generated 1 s and 10 s signals
 #                 (or on a WAVE file of yours: make bench BENCH_WAV=song.wav),
 #                 render and export on a 600 s parameter file, the chips' export and render through
-#                 libgme against real time, the plot of a 600 s input, and
+#                 libgme against real time, the plot and the score of a 600 s input, and
 #                 the result window's time to its picture and its memory
 #   make package  builds build/quillwave_VERSION_ARCH.deb (install it with apt install ./build/...)
 # Hardening (make fuzz installs clang and its sanitizer runtimes with scripts/install-deps.sh --dev):
@@ -48,6 +48,7 @@ bench: build
 	$(BUILD)/bin/render_bench
 	$(BUILD)/bin/chip_bench
 	$(BUILD)/bin/plot_bench
+	$(BUILD)/bin/score_bench
 	$(BUILD)/bin/window_bench
 
 package: build

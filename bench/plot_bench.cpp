@@ -5,15 +5,14 @@
 #include <QGuiApplication>
 #include <tbb/task_arena.h>
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "generated_result.h"
+#include "stopwatch.h"
 #include "draw/plot_file.h"
 #include "draw/plot_input.h"
 #include "job/recording.h"
@@ -22,16 +21,7 @@ using namespace quillwave;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Wall time, and the processor time of all threads: on a shared machine the second shows
-// what the work costs when the wall clock also counts other programs' turns.
-struct Stopwatch {
-    Clock::time_point wall = Clock::now();
-    std::clock_t cpu = std::clock();
-    double seconds() const { return std::chrono::duration<double>(Clock::now() - wall).count(); }
-    double cpuSeconds() const { return double(std::clock() - cpu) / CLOCKS_PER_SEC; }
-};
+using bench::Stopwatch;
 
 constexpr int kRate = 48000;
 constexpr int kSeconds = 600;
@@ -56,14 +46,14 @@ int main(int argc, char** argv)
 
     // The command's stages as it runs them.
     Stopwatch watch;
-    const Result<draw::PlotScene> input = draw::loadPlotScene(wave, dat);
+    const Result<draw::PlotInput> input = draw::loadPlotInput(wave, dat);
     const double loading = watch.seconds();
     const double loadingCpu = watch.cpuSeconds();
     if (!input) {
         std::fprintf(stderr, "%s\n", input.message().c_str());
         return 1;
     }
-    const draw::PlotScene& scene = *input;
+    const draw::PlotScene& scene = input->scene;
     watch = {};
     const QByteArray png = draw::plotFile(scene, QSize(1600, 800), draw::PlotFormat::Png);
     const double drawing = watch.seconds();

@@ -8,7 +8,7 @@ _quillwave_cli()
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            convert | dump | export | render | plot)
+            convert | dump | export | render | plot | score)
                 command=${words[i]}
                 break
                 ;;
@@ -17,7 +17,7 @@ _quillwave_cli()
 
     case $command in
         "")
-            COMPREPLY=($(compgen -W 'convert dump export render plot -h --help -V --version' -- "$cur"))
+            COMPREPLY=($(compgen -W 'convert dump export render plot score -h --help -V --version' -- "$cur"))
             ;;
         convert)
             case $prev in
@@ -44,7 +44,7 @@ _quillwave_cli()
             esac
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W '--passes --fps --stagger --engine --threads
-                    -o --output -n --no-clobber -q --quiet --decode -h --help' -- "$cur"))
+                    -o --output -n --no-clobber -q --quiet --score --decode -h --help' -- "$cur"))
                 return
             fi
             local word
@@ -143,10 +143,27 @@ _quillwave_cli()
                     ;;
             esac
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W '--width --height -o --output -h --help' -- "$cur"))
+                COMPREPLY=($(compgen -W '--width --height --score -o --output -h --help' -- "$cur"))
                 return
             fi
             _filedir '@(wav|WAV|dat|DAT)'
+            ;;
+        score)
+            case $prev in
+                --wave)
+                    COMPREPLY=($(compgen -W 'sine square' -- "$cur"))
+                    return
+                    ;;
+                --frames)
+                    _filedir '@(csv|CSV)'
+                    return
+                    ;;
+            esac
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W '--decode --wave --stagger --frames -h --help' -- "$cur"))
+                return
+            fi
+            _filedir
             ;;
     esac
 } &&

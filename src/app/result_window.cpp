@@ -21,6 +21,7 @@
 #include "app/appearance.h"
 #include "app/audio_player.h"
 #include "app/flow_layout.h"
+#include "app/preview_score.h"
 #include "app/preview_track.h"
 #include "app/result_view.h"
 #include "app/window_language.h"
@@ -170,11 +171,16 @@ void ResultWindow::createControls()
     status_ = new QLabel(tr("読み込み中…"), this);
     readout_ = new QLabel(this);
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    score_ = new QLabel(this);
+    score_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    score_->setToolTip(tr("プレビューが原音にどれだけ近いか: STOI は聞き取りやすさ（0〜1、高いほど近い）、"
+                          "LSD は1/3オクターブごとの音量の差（dB、低いほど近い）。消した音も反映されます"));
     // Long texts are cut off at the window's edge instead of widening it.
     for (QLabel* label : {readout_, status_})
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(readout_, 1);
+    bottom->addWidget(score_);
     bottom->addWidget(status_, 1);
     layout->addLayout(bottom);
 
@@ -263,8 +269,12 @@ void ResultWindow::onLoaded()
         status_->setText(noParametersText());
         return;
     }
-    if (data_.recording != RecordingState::Loaded)
+    if (data_.recording == RecordingState::Loaded) {
+        previewScore_ = new PreviewScore(data_.original, data_.sampleRate, this);
+        connect(previewScore_, &PreviewScore::scored, this, &ResultWindow::showScore);
+    } else {
         showWithoutRecording();
+    }
     previewTrack_ = new PreviewTrack(data_.parameters, data_.sampleRate, data_.preview, this);
     connect(previewTrack_, &PreviewTrack::rendered, this, &ResultWindow::showPreview);
     connect(previewTrack_, &PreviewTrack::progressed, this, &ResultWindow::showRenderProgress);
@@ -299,6 +309,10 @@ void ResultWindow::showPreview()
     const PreviewRender& render = previewTrack_->render();
     // Swapped in under a running stream: playing goes on at the same sample.
     player_->setSamples(AudioPlayer::Track::Preview, samplesOf(render));
+    if (previewScore_ != nullptr) {
+        previewScore_->setPreview(render);
+        score_->setText(tr("評価中…"));
+    }
     showNotes();
 }
 
@@ -319,6 +333,13 @@ void ResultWindow::showRenderProgress(int percent)
 {
     status_->setText(
         tr("%1 のプレビューを作成中… %2%").arg(previewKindName(previewTrack_->choice().kind)).arg(percent));
+}
+
+void ResultWindow::showScore()
+{
+    if (previewScore_->figures())
+        score_->setText(
+            tr("プレビューの近さ: %1").arg(QString::fromStdString(score::figuresText(*previewScore_->figures()))));
 }
 
 void ResultWindow::chooseExport()

@@ -20,6 +20,7 @@ class QRadioButton;
 namespace quillwave::app {
 
 class AudioPlayer;
+class PreviewScore;
 class PreviewTrack;
 class ResultView;
 
@@ -49,6 +50,10 @@ public:
     QCheckBox* voiceToggle(int voice) const { return voices_[static_cast<std::size_t>(voice)]; }
     QPushButton* exportButton() const { return export_; }
     QLabel* readout() const { return readout_; }
+    // The figures of the preview being heard (STOI, LSD), once scored.
+    QLabel* scoreLabel() const { return score_; }
+    // What scores the preview; none without a parameter file or without the recording.
+    PreviewScore* previewScore() const { return previewScore_; }
     ResultView* view() const { return view_; }
     AudioPlayer* player() const { return player_; }
     // The preview's render; none when the parameter file could not be read.
@@ -78,6 +83,7 @@ private:
     void showRenderProgress(int percent);
     void showWithoutRecording();
     void showNotes();
+    void showScore();
     void chooseExport();
 
     ResultFiles files_;
@@ -88,6 +94,7 @@ private:
 
     AudioPlayer* player_ = nullptr;
     PreviewTrack* previewTrack_ = nullptr;
+    PreviewScore* previewScore_ = nullptr;
     ResultView* view_ = nullptr;
     QPushButton* play_ = nullptr;
     QRadioButton* original_ = nullptr;
@@ -101,6 +108,7 @@ private:
     QLabel* status_ = nullptr;
     QLabel* readout_ = nullptr;
     QString recordingNote_; // why there is no recording, while there is none
+    QLabel* score_ = nullptr;
 };
 
 // "voice.dat - Quillwave" for the parameter file voice.dat.

@@ -4,23 +4,27 @@
 
 #include "analysis/fast/kernel_registry.h"
 #include "cli/console_progress.h"
+#include "cli/decode_hint.h"
 #include "cli/exit_status.h"
 #include "cli/option_checks.h"
 #include "decode/decoded_input.h"
 #include "platform/messages.h"
+#include "score/preview_score.h"
 
 namespace quillwave::cli {
 namespace {
 
 // One line per file, "INPUT: message", with the output and the system's reason where they
-// tell more: a converted one on stdout (unless quiet), anything else on stderr.
-void report(const std::string& input, const ConversionOutcome& outcome, bool quiet, bool decoding)
+// tell more: a converted one on stdout (unless quiet), with its figures when they were asked
+// for; anything else on stderr.
+void report(const std::string& input, const ConversionOutcome& outcome, bool quiet, bool decoding,
+            const std::string& figures)
 {
     const std::string message = messages::inUserLanguage(outcome.message);
     switch (outcome.end) {
     case ConversionEnd::Finished:
         if (!quiet)
-            std::cout << input << ": " << message << " -> " << outcome.outputPath << std::endl;
+            std::cout << input << ": " << message << " -> " << outcome.outputPath << figures << std::endl;
         return;
     case ConversionEnd::OutputExists:
     case ConversionEnd::OutputIsInput:
@@ -33,10 +37,21 @@ void report(const std::string& input, const ConversionOutcome& outcome, bool qui
         return;
     default: std::cerr << input << ": " << message << std::endl; break;
     }
-    // The sample format stood in the way, not the file: say how to get it converted.
-    const WaveRefusal r = outcome.refusal;
-    if (!decoding && (r == WaveRefusal::SampleFormat || r == WaveRefusal::SampleRate || r == WaveRefusal::Depth))
-        std::cerr << input << ": hint: convert --decode converts it (any depth, rate and channel count)" << std::endl;
+    if (!decoding)
+        hintDecode(input, outcome.refusal, "convert --decode converts it (any depth, rate and channel count)");
+}
+
+// " (STOI 0.873, LSD 7.4 dB)": the sine preview of the file just written, scored against the
+// recording as the conversion read it.
+std::string figuresOf(const ConversionOutcome& outcome, bool staggered, bool decode)
+{
+    const Result<score::ScoreInput> input = score::loadScoreInput(outcome.inputPath, outcome.outputPath, decode);
+    if (!input)
+        return " (" + messages::inUserLanguage(messages::kNoScore) + ": " + input.message() + ")";
+    preview::RenderSettings settings;
+    settings.staggered = staggered;
+    const score::Score score = score::scorePreview(input->recording, input->parameters, settings);
+    return " (" + score::figuresText(score) + ")";
 }
 
 } // namespace
@@ -53,6 +68,7 @@ ConvertCommand::ConvertCommand(CLI::App& app)
                      "  quillwave-cli convert -q -n recordings/*.wav    every file, only failures shown,\n"
                      "                                                  existing .dat files kept\n"
                      "  quillwave-cli convert --passes 1 -o fast.dat song.wav\n"
+                     "  quillwave-cli convert --score song.wav          how close its preview comes\n"
                      "  quillwave-cli convert --decode song.mp3 take.flac   other formats, rates, depths");
     ConversionSettings& settings = common_.settings;
     command_->add_option("--passes", settings.passCount, "Analysis passes: 4 (the best) or 1 (faster)")
@@ -70,7 +86,9 @@ ConvertCommand::ConvertCommand(CLI::App& app)
         ->capture_default_str();
     command_->add_option("-o,--output", common_.outputPath, "Output file (one input only)");
     command_->add_flag("-n,--no-clobber", common_.keepExistingOutput, "Keep an existing output file and say so");
-    command_->add_flag("-q,--quiet", quiet_, "Show neither the converted files nor the progress line");
+    command_->add_flag("-q,--quiet", quiet_, "Show neither the converted files (unless --score) nor the progress line");
+    command_->add_flag("--score", score_,
+                       "Score each converted file's sine preview against its input (STOI, LSD; see score)");
     command_->add_flag("--decode", decode_,
                        "Also read what the plain conversion refuses: any file libsndfile reads (WAVE of any "
                        "depth, float, FLAC, Ogg, MP3, ...) at any rate and channel count");
@@ -108,7 +126,9 @@ std::optional<int> ConvertCommand::run()
         request.inputPath = input;
         request.observer = &progress;
         const ConversionOutcome outcome = converter.convert(request);
-        report(input, outcome, quiet_, decode_);
+        const std::string figures =
+            score_ && outcome.finished() ? figuresOf(outcome, common_.settings.staggered, decode_) : "";
+        report(input, outcome, quiet_ && figures.empty(), decode_, figures);
         allConverted = allConverted && (outcome.finished() || outcome.end == ConversionEnd::OutputExists);
         if (ConsoleProgress::interrupted())
             return kInterrupted;

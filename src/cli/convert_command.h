@@ -26,6 +26,7 @@ private:
     std::vector<std::string> inputs_;
     bool quiet_ = false;
     bool decode_ = false;
+    bool score_ = false;
 };
 
 } // namespace quillwave::cli

@@ -11,6 +11,7 @@
 #include "cli/export_command.h"
 #include "cli/plot_command.h"
 #include "cli/render_command.h"
+#include "cli/score_command.h"
 #include "platform/version.h"
 
 using namespace quillwave;
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     const cli::ExportCommand exportCommand(app);
     const cli::RenderCommand render(app);
     const cli::PlotCommand plot(app);
+    const cli::ScoreCommand score(app);
 
     // The command is the first word that is not an option (the program's own options take no
     // value); a word that names none is said back, with the commands there are.
@@ -77,6 +79,8 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = render.run())
         return *status;
     if (const std::optional<int> status = plot.run())
+        return *status;
+    if (const std::optional<int> status = score.run())
         return *status;
     return cli::kUsageError;
 }

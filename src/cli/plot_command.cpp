@@ -1,6 +1,7 @@
 #include "cli/plot_command.h"
 
 #include <QGuiApplication>
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "draw/plot_file.h"
 #include "draw/plot_input.h"
 #include "output/file_names.h"
+#include "score/preview_score.h"
 
 namespace quillwave::cli {
 namespace {
@@ -30,6 +32,21 @@ std::unique_ptr<QGuiApplication> offscreenGui()
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// Each frame's LSD of the sine preview, centred on its frame; frames that do not count
+// towards the mean are left out.
+std::shared_ptr<const draw::FrameStrip> lsdStrip(const score::LogSpectralDistance& lsd)
+{
+    auto strip = std::make_shared<draw::FrameStrip>();
+    strip->name = QStringLiteral("LSD");
+    strip->unit = QStringLiteral("dB");
+    strip->step = double(score::kLsdHop) / lsd.sampleRate;
+    strip->start = double(score::kLsdWindow - score::kLsdHop) / 2 / lsd.sampleRate;
+    strip->values.resize(lsd.frames.size());
+    for (std::size_t f = 0; f < lsd.frames.size(); ++f)
+        strip->values[f] = lsd.counted[f] ? lsd.frames[f] : std::nan("");
+    return strip;
+}
+
 } // namespace
 
 PlotCommand::PlotCommand(CLI::App& app)
@@ -43,21 +60,29 @@ PlotCommand::PlotCommand(CLI::App& app)
         });
     command_->add_option("--width", width_, "Width in pixels")->check(CLI::Range(320, 8000))->capture_default_str();
     command_->add_option("--height", height_, "Height in pixels")->check(CLI::Range(240, 8000))->capture_default_str();
+    command_->add_flag("--score", score_,
+                       "Draw each frame's LSD of the sine preview as a strip under the picture, "
+                       "and both figures in the title (see score)");
 }
 
 std::optional<int> PlotCommand::run() const
 {
     if (!*command_)
         return std::nullopt;
-    const Result<draw::PlotScene> scene = draw::loadPlotScene(wavePath_, datPath_);
-    if (!scene) {
-        std::cerr << scene.message() << std::endl;
+    Result<draw::PlotInput> input = draw::loadPlotInput(wavePath_, datPath_);
+    if (!input) {
+        std::cerr << input.message() << std::endl;
         return 1;
+    }
+    if (score_) {
+        const score::Score score = score::scorePreview(input->recording, *input->scene.parameters, {});
+        input->scene.strip = lsdStrip(score.lsd);
+        input->scene.title += QString::fromStdString("  (" + score::figuresText(score) + ")");
     }
     const std::unique_ptr<QGuiApplication> gui = offscreenGui();
     const std::string output = outputPath_.empty() ? besideParameterFile(datPath_, ".png") : outputPath_;
-    const QByteArray bytes =
-        draw::plotFile(*scene, QSize(width_, height_), draw::plotFormatFor(output).value_or(draw::PlotFormat::Png));
+    const QByteArray bytes = draw::plotFile(input->scene, QSize(width_, height_),
+                                            draw::plotFormatFor(output).value_or(draw::PlotFormat::Png));
     if (bytes.isEmpty()) {
         std::cerr << output << ": cannot draw a picture of " << width_ << " x " << height_ << " pixels" << std::endl;
         return 1;

@@ -21,6 +21,7 @@ private:
     std::string outputPath_;
     int width_ = 1600;
     int height_ = 800;
+    bool score_ = false;
 };
 
 } // namespace quillwave::cli

@@ -34,7 +34,7 @@ QByteArray plotFile(const PlotScene& scene, QSize size, PlotFormat format)
 {
     const PlotStyle style = fileStyle(size);
     const QRectF bounds(QPointF(0, 0), QSizeF(size));
-    const PlotLayout layout(bounds, style.font);
+    const PlotLayout layout(bounds, style.font, scene.strip != nullptr);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

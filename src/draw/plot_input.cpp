@@ -36,20 +36,19 @@ PlotScene makePlotScene(std::shared_ptr<const ParameterFile> parameters, double 
     return scene;
 }
 
-Result<PlotScene> loadPlotScene(const std::string& wavePath, const std::string& datPath)
+Result<PlotInput> loadPlotInput(const std::string& wavePath, const std::string& datPath)
 {
-    const Result<Recording> recording = readRecording(wavePath);
+    Result<Recording> recording = readRecording(wavePath);
     if (!recording)
         return Failure{wavePath + ": " + messages::inUserLanguage(recording.message())};
-    ParameterFileRead read = readParameterFile(datPath);
-    if (!read.ok())
-        return Failure{datPath + ": " + messages::inUserLanguage(describeFault(read))};
-    const std::int32_t expected = recording->frameCountAt(read.file.framesPerSecond);
-    if (read.file.frameCount() != expected)
-        return Failure{datPath + ": holds " + std::to_string(read.file.frameCount()) + " frames, but " + wavePath +
-                       " makes " + std::to_string(expected) + " at " + std::to_string(read.file.framesPerSecond) +
-                       " per second; it is not the parameter file of that recording"};
-    return makePlotScene(*recording, std::make_shared<const ParameterFile>(std::move(read.file)), wavePath, datPath);
+    Result<ParameterFile> parameters = recording->readParameters(wavePath, datPath);
+    if (!parameters)
+        return Failure{datPath + ": " + messages::inUserLanguage(parameters.message())};
+    PlotInput input;
+    input.scene =
+        makePlotScene(*recording, std::make_shared<const ParameterFile>(std::move(*parameters)), wavePath, datPath);
+    input.recording = std::move(*recording);
+    return input;
 }
 
 } // namespace quillwave::draw

@@ -19,12 +19,17 @@ PlotScene makePlotScene(const Recording& recording, std::shared_ptr<const Parame
 // file's name ("take.dat").
 PlotScene makePlotScene(std::shared_ptr<const ParameterFile> parameters, double seconds, const std::string& datPath);
 
-// The scene of a recording and its parameter file, read, checked against each other and
-// analysed. The recording goes through the conversion's own reader and checks (its messages
-// are the conversion's), the parameter file through the one parameter-file reader; a
-// parameter file with another frame count than a conversion of the recording makes is
-// refused. A failure's message names the file at fault first ("take.dat: fault"), in the
-// language of the user's environment, as the command line prints it.
-Result<PlotScene> loadPlotScene(const std::string& wavePath, const std::string& datPath);
+// A recording and its parameter file, read, checked against each other and analysed.
+struct PlotInput {
+    PlotScene scene;
+    Recording recording; // as the conversion read it, for whatever else is drawn from it
+};
+
+// The recording goes through the conversion's own reader and checks (its messages are the
+// conversion's), the parameter file through the one parameter-file reader; a parameter file
+// with another frame count than a conversion of the recording makes is refused. A failure's
+// message names the file at fault first ("take.dat: fault"), in the language of the user's
+// environment, as the command line prints it.
+Result<PlotInput> loadPlotInput(const std::string& wavePath, const std::string& datPath);
 
 } // namespace quillwave::draw

@@ -35,7 +35,8 @@ QColor faded(QColor colour, qreal alpha)
     return colour;
 }
 
-void drawTimeAxis(QPainter& painter, const PlotMapping& mapping, const PlotStyle& style)
+// Under `bottom`: the plot area's, or the strip's under it.
+void drawTimeAxis(QPainter& painter, const PlotMapping& mapping, qreal bottom, const PlotStyle& style)
 {
     const QFontMetricsF metrics(style.font);
     const QRectF& area = mapping.area();
@@ -47,14 +48,14 @@ void drawTimeAxis(QPainter& painter, const PlotMapping& mapping, const PlotStyle
     painter.setPen(style.foreground);
     for (double t = std::ceil(mapping.first() / step - 1e-9) * step; t <= mapping.last() + step * 1e-9; t += step) {
         const double x = mapping.x(t);
-        painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + kTick));
+        painter.drawLine(QPointF(x, bottom), QPointF(x, bottom + kTick));
         const QString label = QString::number(std::abs(t) < step * 1e-6 ? 0.0 : t, 'f', decimals);
         const qreal w = metrics.horizontalAdvance(label);
         const qreal left = std::clamp(x - w / 2, area.left() - w / 2, area.right() + w / 2 - w);
-        painter.drawText(QPointF(left, area.bottom() + kTick + metrics.ascent() + 2), label);
+        painter.drawText(QPointF(left, bottom + kTick + metrics.ascent() + 2), label);
     }
     const qreal titleWidth = metrics.horizontalAdvance(style.timeAxis);
-    painter.drawText(QPointF(area.center().x() - titleWidth / 2, area.bottom() + kTick + 2 * metrics.height() + 4),
+    painter.drawText(QPointF(area.center().x() - titleWidth / 2, bottom + kTick + 2 * metrics.height() + 4),
                      style.timeAxis);
 }
 
@@ -150,7 +151,7 @@ qreal legendWidth(const PlotStyle& style)
     return width;
 }
 
-PlotLayout::PlotLayout(const QRectF& bounds, const QFont& font) : bounds(bounds)
+PlotLayout::PlotLayout(const QRectF& bounds, const QFont& font, bool withStrip) : bounds(bounds)
 {
     const QFontMetricsF metrics(font);
     const qreal left = metrics.height() + 6 + metrics.horizontalAdvance(QStringLiteral("10k")) + kTick + 6;
@@ -159,11 +160,15 @@ PlotLayout::PlotLayout(const QRectF& bounds, const QFont& font) : bounds(bounds)
     const qreal barLabels = kTick + 3 + metrics.horizontalAdvance(QStringLiteral("-100")) + 6;
     const qreal top = metrics.height() * 1.8 + 4;
     const qreal bottom = kTick + 2 * metrics.height() + 10;
+    const qreal stripHeight = withStrip ? std::round(std::max(metrics.height() * 2.5, bounds.height() * 0.07)) : 0.0;
+    const qreal stripGap = withStrip ? 6.0 : 0.0;
     // On whole pixels, so that a widget's integer geometry and the drawing agree exactly.
     area = QRectF(QRect(qRound(bounds.left() + left), qRound(bounds.top() + top),
                         std::max(1, qRound(bounds.width() - left - notes - barWidth - barLabels)),
-                        std::max(1, qRound(bounds.height() - top - bottom))));
+                        std::max(1, qRound(bounds.height() - top - bottom - stripHeight - stripGap))));
     colourBar = QRectF(area.right() + notes, area.top(), barWidth, area.height());
+    if (withStrip)
+        strip = QRectF(area.left(), area.bottom() + stripGap, area.width(), stripHeight);
 }
 
 void drawPlot(QPainter& painter, const PlotLayout& layout, const PlotScene& scene, double first, double last,
@@ -191,7 +196,9 @@ void drawPlot(QPainter& painter, const PlotLayout& layout, const PlotScene& scen
     painter.setPen(faded(style.foreground, 0.6));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(layout.area);
-    drawTimeAxis(painter, mapping, style);
+    if (scene.strip != nullptr && !layout.strip.isEmpty())
+        drawFrameStrip(painter, layout.strip, PlotMapping(layout.strip, first, last), *scene.strip, style.foreground);
+    drawTimeAxis(painter, mapping, layout.strip.isEmpty() ? layout.area.bottom() : layout.strip.bottom(), style);
     drawColourBar(painter, layout.colourBar, range, style);
     drawHeader(painter, layout, scene, style);
     painter.restore();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+#include "draw/frame_strip.h"
 #include "draw/spectrogram.h"
 #include "output/parameter_file_reader.h"
 
@@ -16,8 +17,9 @@ namespace quillwave::draw {
 struct PlotScene {
     std::shared_ptr<const Spectrogram> spectrogram;
     std::shared_ptr<const ParameterFile> parameters;
-    double seconds = 0.0; // the recording's length
-    QString title;        // the two files' names; empty: none drawn
+    double seconds = 0.0;                    // the recording's length
+    QString title;                           // the two files' names; empty: none drawn
+    std::shared_ptr<const FrameStrip> strip; // per-frame figures in a thin strip under the picture
 };
 
 // How it looks and speaks; the defaults are those of the command line's plot.
@@ -32,14 +34,16 @@ struct PlotStyle {
 };
 
 // Where the parts of a plot go within its bounds: the plot area in the middle, the axes'
-// labels around it, the voices' legend above and the dB scale to the right.
+// labels around it, the voices' legend above and the dB scale to the right; with a strip,
+// the strip under the area and the time axis under the strip.
 struct PlotLayout {
-    PlotLayout(const QRectF& bounds, const QFont& font);
+    PlotLayout(const QRectF& bounds, const QFont& font, bool withStrip = false);
 
     QRectF bounds;
     QRectF area; // on whole pixels
 
     QRectF colourBar;
+    QRectF strip; // empty without one
 };
 
 // How wide the voices' legend over the plot area is drawn.

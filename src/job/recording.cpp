@@ -8,7 +8,7 @@
 
 namespace quillwave {
 
-Result<Recording> readRecording(const std::string& path, const InputDecoder& decoder)
+Result<Recording> readRecording(const std::string& path, const InputDecoder& decoder, WaveRefusal* refusal)
 {
     WorkPool pool;
     const InputSource source{path, std::nullopt};
@@ -20,8 +20,11 @@ Result<Recording> readRecording(const std::string& path, const InputDecoder& dec
             return Failure{wave.message()};
         input = checkInput(pool, {path, *wave});
     }
-    if (!input.accepted())
+    if (!input.accepted()) {
+        if (refusal != nullptr)
+            *refusal = input.refusal;
         return Failure{input.message};
+    }
     const std::int32_t frames = input.format.sampleFrames;
     auto* signal = static_cast<std::int32_t*>(pool.poolAlloc(signalBlockBytes(frames)));
     if (signal == nullptr)
@@ -40,6 +43,19 @@ Result<Recording> readRecording(const std::string& path, const InputDecoder& dec
 std::int32_t Recording::frameCountAt(int framesPerSecond) const
 {
     return makeFrameGeometry(sampleRate, framesPerSecond, false, static_cast<std::int32_t>(samples.size())).frameCount;
+}
+
+Result<ParameterFile> Recording::readParameters(const std::string& wavePath, const std::string& datPath) const
+{
+    ParameterFileRead read = readParameterFile(datPath);
+    if (!read.ok())
+        return Failure{describeFault(read)};
+    const std::int32_t expected = frameCountAt(read.file.framesPerSecond);
+    if (read.file.frameCount() != expected)
+        return Failure{"holds " + std::to_string(read.file.frameCount()) + " frames, but " + wavePath + " makes " +
+                       std::to_string(expected) + " at " + std::to_string(read.file.framesPerSecond) +
+                       " per second; it is not the parameter file of that recording"};
+    return std::move(read.file);
 }
 
 } // namespace quillwave

@@ -33,7 +33,12 @@
     MESSAGE(kFinished, "終了しました", "Finished")                                                          \
     /* The progress line: %1 the seconds, %2 kMoreToCome while the level pass is still to come. */          \
     MESSAGE(kRemainingTime, "残り時間約%1%2秒", "About %1%2 seconds left")                                  \
-    MESSAGE(kMoreToCome, "＋α", "+")
+    MESSAGE(kMoreToCome, "＋α", "+")                                                                        \
+    /* Why a score has no figure (score, convert --score), and why it has none at all. */                   \
+    MESSAGE(kSilentRecording, "録音が無音です", "the recording is silent")                                  \
+    MESSAGE(kTooLittleSound, "音のある部分が0.4秒に足りません", "less than 0.4 s of sound")                 \
+    MESSAGE(kTooFewSamples, "4096サンプルより短い録音です", "shorter than 4096 samples")                    \
+    MESSAGE(kNoScore, "評価できません", "no score")
 
 namespace quillwave::messages {
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "app/audio_player.h"
+#include "app/preview_score.h"
 #include "app/preview_track.h"
 #include "app/result_view.h"
 #include "app/result_window.h"
@@ -22,6 +23,7 @@
 #include "preview/export.h"
 #include "preview/render.h"
 #include "chips/chip_render.h"
+#include "score/score.h"
 #include "support/buffer_audio_output.h"
 #include "support/test_support.h"
 #include "window_texts.h"
@@ -539,6 +541,30 @@ private slots:
                  std::string("/x/tone.sn76489x2.vgm"));
     }
 
+    // The figures of the preview being heard: those of the render with the voices the user
+    // silenced left out, as the library scores it against the original.
+    void theFiguresFollowThePreviewBeingHeard()
+    {
+        ConvertedTone r;
+        auto w = r.open();
+        w->previewScore()->waitUntilScored();
+        const std::vector<std::int16_t> original(w->data().original->begin(), w->data().original->end());
+        const QString all =
+            QString::fromStdString(score::figuresText(score::scoreAgainst(original, r.rendered(), 44100)));
+        QVERIFY(QRegularExpression(QStringLiteral("^STOI [01]\\.\\d{3}, LSD \\d+\\.\\d dB$")).match(all).hasMatch());
+        QCOMPARE(w->scoreLabel()->text(), QStringLiteral("プレビューの近さ: ") + all);
+
+        QTest::mouseClick(w->voiceToggle(0), Qt::LeftButton);
+        w->previewTrack()->waitUntilRendered();
+        QCOMPARE(w->scoreLabel()->text(), QStringLiteral("評価中…"));
+        w->previewScore()->waitUntilScored();
+        const QString without0 =
+            QString::fromStdString(score::figuresText(score::scoreAgainst(original, r.rendered({0}), 44100)));
+        QVERIFY(without0 != all);
+        QCOMPARE(w->scoreLabel()->text(), QStringLiteral("プレビューの近さ: ") + without0);
+        QCOMPARE(w->previewScore()->scoredCount(), 2);
+    }
+
     void exportWritesWhatTheCommandLineWrites()
     {
         ConvertedTone r;
@@ -628,6 +654,8 @@ private slots:
         QVERIFY(!w->previewChoice()->isEnabled());
         QVERIFY(!w->exportButton()->isEnabled());
         QVERIFY(w->previewTrack() == nullptr);
+        QVERIFY(w->previewScore() == nullptr);
+        QVERIFY(w->scoreLabel()->text().isEmpty());
         for (QWidget* control : {static_cast<QWidget*>(w->previewChoice()), static_cast<QWidget*>(w->voiceToggle(3))}) {
             QVERIFY(!control->isEnabled());
             QCOMPARE(control->toolTip(), QStringLiteral("パラメータファイルを読み込めませんでした"));

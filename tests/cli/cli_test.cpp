@@ -130,7 +130,7 @@ TEST(Cli, StreamsAndExitStatuses)
         {"--version", 0, std::string("quillwave-cli ") + kVersion + "\n", ""},
         {"-V", 0, std::string("quillwave-cli ") + kVersion + "\n", ""},
         {"frobnicate a.wav", 2, "",
-         "*quillwave-cli: unknown command 'frobnicate' (commands: convert, dump, export, render, plot)"},
+         "*quillwave-cli: unknown command 'frobnicate' (commands: convert, dump, export, render, plot, score)"},
         {"convert --bogus a.wav", 2, "", "*--bogus"},
         {"convert --threads -1 a.wav", 2, "", "*--threads: must be a whole number from 0 to 1024, not -1"},
         {"convert --passes 3 a.wav", 2, "", "*--passes: must be 1 or 4, not 3"},

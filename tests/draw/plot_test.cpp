@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "analysis/frame_record.h"
@@ -197,6 +199,40 @@ TEST_F(PlotCommand, WritesAPngOfTheAskedSizeAndAnSvg)
     EXPECT_NE(svg.find(">A4</text>"), std::string::npos);       // the axes' texts, as text
     EXPECT_NE(svg.find(">voice 5</text>"), std::string::npos);
     EXPECT_EQ(svg.substr(svg.find_last_not_of(" \n") - 5, 6), "</svg>");
+}
+
+// Pixels of the strip's bar colour.
+int barPixels(const std::filesystem::path& png)
+{
+    QImage image;
+    if (!image.load(QString::fromStdString(png.string())))
+        return -1;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == qRgb(222, 110, 40);
+    return count;
+}
+
+// --score: each frame's LSD as bars in a strip under the picture, both figures in the title.
+TEST_F(PlotCommand, ScoreDrawsTheFramesDistanceUnderThePicture)
+{
+    const std::string files = at("tone.wav") + " " + at("tone.dat") + " --width 640 --height 360";
+    test::CliResult r = test::runCliSplit("plot --score " + files + " -o " + at("scored.png"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(pngSize(test::readFile(dir / "scored.png")), std::make_pair(640, 360));
+    EXPECT_GT(barPixels(dir / "scored.png"), 200);
+    ASSERT_EQ(test::runCliSplit("plot " + files + " -o " + at("plain.png")).status, 0);
+    EXPECT_EQ(barPixels(dir / "plain.png"), 0);
+
+    r = test::runCliSplit("plot --score " + at("tone.wav") + " " + at("tone.dat") + " -o " + at("scored.svg"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::uint8_t> bytes = test::readFile(dir / "scored.svg");
+    const std::string svg(bytes.begin(), bytes.end());
+    EXPECT_TRUE(
+        std::regex_search(svg, std::regex("tone.wav / tone.dat  \\(STOI [01]\\.\\d{3}, LSD \\d+\\.\\d dB\\)</text>")));
+    EXPECT_NE(svg.find(">LSD</text>"), std::string::npos);
+    EXPECT_NE(svg.find(" dB</text>"), std::string::npos);
 }
 
 TEST_F(PlotCommand, RefusesWhatDoesNotBelongTogetherAndWritesNothing)

@@ -39,6 +39,10 @@ const Pinned kPinned[] = {
     {kFinished, "終了しました", "Finished"},
     {kRemainingTime, "残り時間約%1%2秒", "About %1%2 seconds left"},
     {kMoreToCome, "＋α", "+"},
+    {kSilentRecording, "録音が無音です", "the recording is silent"},
+    {kTooLittleSound, "音のある部分が0.4秒に足りません", "less than 0.4 s of sound"},
+    {kTooFewSamples, "4096サンプルより短い録音です", "shorter than 4096 samples"},
+    {kNoScore, "評価できません", "no score"},
 };
 
 TEST(Messages, EveryTextInBothLanguagesAsTheUserReadsIt)

@@ -327,5 +327,17 @@
         <source>録音なし: 6音の軌跡とプレビューだけを表示しています</source>
         <translation>No recording: showing the six voices&apos; tracks and the preview only</translation>
     </message>
+    <message>
+        <source>プレビューが原音にどれだけ近いか: STOI は聞き取りやすさ（0〜1、高いほど近い）、LSD は1/3オクターブごとの音量の差（dB、低いほど近い）。消した音も反映されます</source>
+        <translation>How close the preview comes to the original: STOI, intelligibility (0 to 1, higher is closer); LSD, the difference in level per third of an octave (dB, lower is closer). Silenced voices count.</translation>
+    </message>
+    <message>
+        <source>評価中…</source>
+        <translation>Scoring…</translation>
+    </message>
+    <message>
+        <source>プレビューの近さ: %1</source>
+        <translation>Preview: %1</translation>
+    </message>
 </context>
 </TS>

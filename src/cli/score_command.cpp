@@ -1,0 +1,71 @@
+#include "cli/score_command.h"
+
+#include <iostream>
+
+#include "cli/decode_hint.h"
+#include "cli/exit_status.h"
+#include "cli/output_file.h"
+#include "platform/messages.h"
+#include "score/preview_score.h"
+
+namespace quillwave::cli {
+namespace {
+
+std::string withReason(const std::string& text, const score::Figure& figure)
+{
+    return figure.value ? text : text + " (" + messages::inUserLanguage(figure.unavailable) + ")";
+}
+
+} // namespace
+
+ScoreCommand::ScoreCommand(CLI::App& app)
+{
+    command_ = app.add_subcommand("score", "Measure how close a parameter file's preview comes to its recording");
+    command_->footer("Prints two figures, each on a line of its own:\n"
+                     "  STOI  short-time objective intelligibility of the preview, 0 to 1 (higher is better)\n"
+                     "  LSD   log-spectral distance over one-third-octave bands, in dB (lower is better)\n"
+                     "The README gives their definitions and parameters.\n"
+                     "\n"
+                     "Examples:\n"
+                     "  quillwave-cli score song.wav song.dat\n"
+                     "  quillwave-cli score --wave square --frames lsd.csv song.wav song.dat\n"
+                     "  quillwave-cli score --decode take.flac take.dat");
+    command_->add_option("input", wavePath_, "Recording that was converted")->required();
+    command_->add_option("file", datPath_, ".dat file converted from it")->required();
+    command_->add_flag("--decode", decode_, "The recording was converted with convert --decode; read it the same way");
+    command_->add_option("--wave", wave_, "Waveform of the preview's voices, as render plays them")
+        ->check(CLI::IsMember({"sine", "square"}))
+        ->capture_default_str();
+    command_->add_flag("--stagger", stagger_, "The file was converted with --stagger");
+    command_->add_option("--frames", framesPath_, "Also write each frame's LSD as CSV (start in seconds, dB)");
+}
+
+std::optional<int> ScoreCommand::run() const
+{
+    if (!*command_)
+        return std::nullopt;
+    if (!framesPath_.empty() && outputIsAnInput(framesPath_, {wavePath_, datPath_}))
+        return kFailure;
+    WaveRefusal refusal = WaveRefusal::None;
+    const Result<score::ScoreInput> input = score::loadScoreInput(wavePath_, datPath_, decode_, &refusal);
+    if (!input) {
+        std::cerr << input.message() << std::endl;
+        if (!decode_)
+            hintDecode(wavePath_, refusal, "score --decode reads it as convert --decode does");
+        return kFailure;
+    }
+    preview::RenderSettings settings;
+    settings.waveform = wave_ == "square" ? preview::Waveform::Square : preview::Waveform::Sine;
+    settings.staggered = stagger_;
+    const score::Score score = score::scorePreview(input->recording, input->parameters, settings);
+    std::cout << withReason(score::stoiText(score.stoi), score.stoi) << "\n"
+              << withReason(score::lsdText(score.lsd.mean), score.lsd.mean) << std::endl;
+    if (!framesPath_.empty()) {
+        const std::string csv = score::lsdFramesCsv(score.lsd);
+        if (!writeOutputFile(framesPath_, csv.data(), csv.size(), {wavePath_, datPath_}))
+            return kFailure;
+    }
+    return kSuccess;
+}
+
+} // namespace quillwave::cli
