@@ -14,7 +14,10 @@ class BatchSizer {
 public:
     static constexpr double kTargetSeconds = 0.1;
 
-    explicit BatchSizer(std::int32_t firstSize) : size_(std::max<std::int32_t>(1, firstSize)) {}
+    // `fewest`: the smallest batch, one task's worth of units for every thread. Where a unit
+    // takes tens of milliseconds (a slow or emulated processor) the target alone would shrink a
+    // batch to a single task, and one thread would work while the others sleep.
+    explicit BatchSizer(std::int32_t fewest) : fewest_(std::max<std::int32_t>(1, fewest)), size_(fewest_) {}
 
     std::int32_t size() const { return size_; }
 
@@ -26,10 +29,11 @@ public:
             return;
         const double wanted = units * kTargetSeconds / seconds;
         const double bounded = std::clamp(wanted, size_ / 4.0, size_ * 4.0);
-        size_ = static_cast<std::int32_t>(std::clamp(bounded, 1.0, 1.0e6));
+        size_ = static_cast<std::int32_t>(std::clamp(bounded, static_cast<double>(fewest_), 1.0e6));
     }
 
 private:
+    std::int32_t fewest_;
     std::int32_t size_;
 };
 

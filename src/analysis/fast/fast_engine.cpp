@@ -254,7 +254,7 @@ bool FastEngine::runPasses(const FrameGeometry& geometry, int passCount, SignalB
     position.stage = Stage::Analysis;
     position.passCount = passCount;
     position.frameCount = geometry.frameCount;
-    BatchSizer batches(4 * arena_->max_concurrency());
+    BatchSizer batches(arena_->max_concurrency() * kCoarseGrain);
     int searched = -1;
     for (int p = 0; p < passCount; ++p) {
         position.pass = p;
@@ -297,7 +297,7 @@ bool FastEngine::runLevels(const FrameGeometry& geometry, const ComponentStore& 
     UnitPosition position;
     position.stage = Stage::Levels;
     position.frameCount = geometry.frameCount;
-    BatchSizer batches(4 * arena_->max_concurrency());
+    BatchSizer batches(arena_->max_concurrency() * kLevelGrain);
     const Clock::time_point passStart = Clock::now();
     bool finished = true;
     for (int v = 0; v < kVoiceCount && finished; ++v) {

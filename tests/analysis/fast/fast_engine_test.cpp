@@ -2,11 +2,13 @@
 // the store and every record, for every option, thread count and vector width.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/coarse_scan.h"
@@ -245,12 +247,17 @@ TEST(FastEngineReuse, EveryShortcutSettlesItsShareOfTheWork)
 
 class RecordingProgress final : public UnitProgress {
 public:
-    explicit RecordingProgress(int abortAtCall = 0) : abortAtCall_(abortAtCall) {}
+    // `slowFirstCheck`: the first check takes that long, as if the batch's units were slow.
+    explicit RecordingProgress(int abortAtCall = 0, std::chrono::milliseconds slowFirstCheck = {})
+        : abortAtCall_(abortAtCall), slowFirstCheck_(slowFirstCheck)
+    {}
 
     void startUnit() override { ++started; }
     bool finishUnit(const UnitPosition& last, int units) override
     {
         EXPECT_EQ(started, static_cast<int>(calls.size()) + 1) << "every batch is started before it finishes";
+        if (calls.empty())
+            std::this_thread::sleep_for(slowFirstCheck_);
         calls.push_back({last, units});
         return static_cast<int>(calls.size()) != abortAtCall_;
     }
@@ -264,6 +271,7 @@ public:
 
 private:
     int abortAtCall_;
+    std::chrono::milliseconds slowFirstCheck_;
 };
 
 std::int64_t unitsIn(const std::vector<RecordingProgress::Call>& calls, Stage stage)
@@ -302,6 +310,21 @@ TEST(FastEngineProgress, ReportsEveryUnitOfBothPhasesInBatches)
         EXPECT_EQ(c.last.passCount, stage == Stage::Analysis ? 4 : 1);
     }
     EXPECT_GE(progress.calls.size(), 5u * kVoiceCount) << "a check in every voice of every pass and of the levels";
+}
+
+TEST(FastEngineProgress, KeepsATaskForEveryThreadWhenUnitsAreSlow)
+{
+    // On a slow or emulated processor a batch of 32 frames can take longer than the progress
+    // checks' target; the batches must not shrink below one coarse-scan task (32 frames) per
+    // thread, or one thread works while the other sleeps.
+    const std::vector<std::int32_t> samples = makeSignal(Signal::Mixed, 44100 * 3, 44100);
+    const FrameGeometry geometry = makeFrameGeometry(44100, 60, false, static_cast<std::int32_t>(samples.size()));
+    FastEngine fast(2);
+    RecordingProgress progress(0, std::chrono::milliseconds(800));
+    ASSERT_TRUE(runEngine(fast, geometry, 1, samples, progress).finished);
+    ASSERT_GE(progress.calls.size(), 2u);
+    EXPECT_EQ(progress.calls[0].units, 64);
+    EXPECT_GE(progress.calls[1].units, 64) << "the batch after a slow one";
 }
 
 TEST(FastEngineProgress, StopsAtOnceWhenAborted)
