@@ -66,11 +66,14 @@ std::string suggestedExportPath(ResultExportKind kind, const std::string& parame
     return parameterFilePath;
 }
 
-QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, const draw::PlotScene& scene,
-                          const ResultFiles& files, const std::string& path)
+Result<void> writeResultExport(ResultExportKind kind, const PreviewTrack& preview, const draw::PlotScene& scene,
+                               const ResultFiles& files, const std::string& path)
 {
+    const auto failure = [](const char* text) {
+        return Failure{QCoreApplication::translate("ResultExport", text).toStdString()};
+    };
     if (platform::isOneOf(path, {files.inputPath, files.outputPath}))
-        return QCoreApplication::translate("ResultExport", "変換元の録音やパラメータファイルには書き出せません");
+        return failure(QT_TRANSLATE_NOOP("ResultExport", "変換元の録音やパラメータファイルには書き出せません"));
     std::string message;
     switch (kind) {
     case ResultExportKind::PreviewWave: {
@@ -92,7 +95,7 @@ QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, co
             draw::plotFile(scene, QSize(1600, 800),
                            kind == ResultExportKind::PictureSvg ? draw::PlotFormat::Svg : draw::PlotFormat::Png);
         if (picture.isEmpty())
-            return QCoreApplication::translate("ResultExport", "図を作成できませんでした");
+            return failure(QT_TRANSLATE_NOOP("ResultExport", "図を作成できませんでした"));
         message = writeWholeFile(picture.constData(), static_cast<std::size_t>(picture.size()), path).message();
         break;
     }
@@ -103,7 +106,9 @@ QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, co
         break;
     }
     }
-    return QString::fromStdString(messages::localized(message, windowLanguage()));
+    if (message.empty())
+        return {};
+    return Failure{messages::localized(message, windowLanguage())};
 }
 
 } // namespace quillwave::app

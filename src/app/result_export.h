@@ -6,6 +6,7 @@
 #include "app/preview_track.h"
 #include "app/result_data.h"
 #include "draw/plot_painter.h"
+#include "platform/result.h"
 
 namespace quillwave::app {
 
@@ -29,9 +30,9 @@ std::string suggestedExportPath(ResultExportKind kind, const std::string& parame
 // writer: the preview as it is heard now (voices silenced included), the parameters as CSV
 // or JSON, the picture of `quillwave-cli plot` (1600 × 800) of the scene the window shows, or a
 // chip's VGM (the voices reordered and silenced as heard; gzip-compressed for a .vgz name).
-// Returns an empty text when written, else what went wrong, for the user. The result's own two
-// files are never overwritten.
-QString writeResultExport(ResultExportKind kind, const PreviewTrack& preview, const draw::PlotScene& scene,
-                          const ResultFiles& files, const std::string& path);
+// Fails with what went wrong, in the window's language. The result's own two files are never
+// overwritten.
+Result<void> writeResultExport(ResultExportKind kind, const PreviewTrack& preview, const draw::PlotScene& scene,
+                               const ResultFiles& files, const std::string& path);
 
 } // namespace quillwave::app

@@ -381,26 +381,28 @@ void ResultWindow::chooseExport()
                 chosen = &c;
                 break;
             }
-    exportTo(chosen->kind, path);
+    // The window has shown how it went.
+    static_cast<void>(exportTo(chosen->kind, path));
 }
 
-QString ResultWindow::exportTo(ResultExportKind kind, const QString& path)
+Result<void> ResultWindow::exportTo(ResultExportKind kind, const QString& path)
 {
-    QString message = noParametersText();
+    Result<void> written = Failure{noParametersText().toStdString()};
     if (previewTrack_ != nullptr) {
         // Drawing the picture of a long recording takes a few seconds.
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // What is saved is what the toggles say, also when they were just changed.
         previewTrack_->waitUntilRendered();
-        message = writeResultExport(kind, *previewTrack_, data_.scene, files_, toPath(path));
+        written = writeResultExport(kind, *previewTrack_, data_.scene, files_, toPath(path));
         QApplication::restoreOverrideCursor();
     }
-    if (message.isEmpty()) {
+    if (written.ok())
         status_->setText(tr("書き出しました: %1").arg(QFileInfo(path).fileName()));
-        return message;
-    }
-    QMessageBox::warning(this, tr("書き出し"), QDir::toNativeSeparators(path) + QStringLiteral("\n") + message);
-    return message;
+    else
+        QMessageBox::warning(this, tr("書き出し"),
+                             QDir::toNativeSeparators(path) + QStringLiteral("\n") +
+                                 QString::fromStdString(written.message()));
+    return written;
 }
 
 void ResultWindow::togglePlay()

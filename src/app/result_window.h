@@ -66,9 +66,9 @@ public:
 
     void stopPlayback();
 
-    // Saves one export to `path`, as 書き出し… does once a file is chosen. Returns an empty
-    // text when written, else what went wrong (also shown to the user).
-    QString exportTo(ResultExportKind kind, const QString& path);
+    // Saves one export to `path`, as 書き出し… does once a file is chosen. Fails with what went
+    // wrong, which the user is also shown.
+    Result<void> exportTo(ResultExportKind kind, const QString& path);
 
 private:
     void createControls();

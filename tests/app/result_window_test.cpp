@@ -192,6 +192,12 @@ bool statusSays(const ResultWindow& window, const char* text)
     return false;
 }
 
+// What an export says: empty when the file was written.
+QString exportText(ResultWindow& window, app::ResultExportKind kind, const QString& path)
+{
+    return QString::fromStdString(window.exportTo(kind, path).message());
+}
+
 QString rectText(const QRect& r)
 {
     return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -302,14 +308,14 @@ private slots:
             title = box->windowTitle();
             box->accept();
         });
-        QCOMPARE(w->exportTo(app::ResultExportKind::Csv, QString::fromStdString(r.files.outputPath)),
+        QCOMPARE(exportText(*w, app::ResultExportKind::Csv, QString::fromStdString(r.files.outputPath)),
                  QStringLiteral("Cannot export over the recording or its parameter file"));
         QCOMPARE(title, QStringLiteral("Export"));
         whenShown<QMessageBox>([](QMessageBox* box) { box->accept(); });
         QCOMPARE(
-            w->exportTo(app::ResultExportKind::Json, QString::fromStdString((r.dir / "no/such/dir.json").string())),
+            exportText(*w, app::ResultExportKind::Json, QString::fromStdString((r.dir / "no/such/dir.json").string())),
             QStringLiteral("Could not create the file"));
-        w->exportTo(app::ResultExportKind::Json, QString::fromStdString((r.dir / "out.json").string()));
+        exportText(*w, app::ResultExportKind::Json, QString::fromStdString((r.dir / "out.json").string()));
         QStringList said;
         for (QLabel* label : w->findChildren<QLabel*>())
             said << label->text();
@@ -528,13 +534,14 @@ private slots:
         auto w = r.open();
         w->voiceToggle(1)->click(); // saved as heard
         const std::filesystem::path vgm = r.dir / "out.vgm", vgz = r.dir / "out.vgz";
-        QCOMPARE(w->exportTo(app::ResultExportKind::VgmYm2612, QString::fromStdString(vgm.string())), QString());
+        QCOMPARE(exportText(*w, app::ResultExportKind::VgmYm2612, QString::fromStdString(vgm.string())), QString());
         chips::ChipSettings settings;
         settings.model = chips::findChipModel("ym2612");
         settings.muted[1] = true;
         QCOMPARE(test::readFile(vgm),
                  chips::exportVgm(r.parameters, settings, chips::tagFor(r.files.outputPath, settings)).bytes);
-        QCOMPARE(w->exportTo(app::ResultExportKind::VgmSn76489Pair, QString::fromStdString(vgz.string())), QString());
+        QCOMPARE(exportText(*w, app::ResultExportKind::VgmSn76489Pair, QString::fromStdString(vgz.string())),
+                 QString());
         const std::vector<std::uint8_t> packed = test::readFile(vgz);
         QVERIFY(packed.size() > 2 && packed[0] == 0x1F && packed[1] == 0x8B);
         QCOMPARE(app::suggestedExportPath(app::ResultExportKind::VgmSn76489Pair, "/x/tone.dat"),
@@ -572,22 +579,22 @@ private slots:
         QVERIFY(w->exportButton()->isEnabled());
         w->voiceToggle(0)->click(); // the preview is saved as it is heard
         const std::filesystem::path wave = r.dir / "out.wav", csv = r.dir / "out.csv", json = r.dir / "out.json";
-        QCOMPARE(w->exportTo(app::ResultExportKind::PreviewWave, QString::fromStdString(wave.string())), QString());
-        QCOMPARE(w->exportTo(app::ResultExportKind::Csv, QString::fromStdString(csv.string())), QString());
-        QCOMPARE(w->exportTo(app::ResultExportKind::Json, QString::fromStdString(json.string())), QString());
+        QCOMPARE(exportText(*w, app::ResultExportKind::PreviewWave, QString::fromStdString(wave.string())), QString());
+        QCOMPARE(exportText(*w, app::ResultExportKind::Csv, QString::fromStdString(csv.string())), QString());
+        QCOMPARE(exportText(*w, app::ResultExportKind::Json, QString::fromStdString(json.string())), QString());
         QCOMPARE(test::readFile(wave), encodeWave(r.rendered({0}), 1, 44100));
         QCOMPARE(fileText(csv), preview::exportParameters(r.parameters, preview::ExportFormat::Csv));
         QCOMPARE(fileText(json), preview::exportParameters(r.parameters, preview::ExportFormat::Json));
 
         // The picture of `quillwave-cli plot`, at its size.
         const std::filesystem::path png = r.dir / "out.png", svg = r.dir / "out.svg";
-        QCOMPARE(w->exportTo(app::ResultExportKind::PicturePng, QString::fromStdString(png.string())), QString());
+        QCOMPARE(exportText(*w, app::ResultExportKind::PicturePng, QString::fromStdString(png.string())), QString());
         QCOMPARE(QImage(QString::fromStdString(png.string()), "PNG").size(), QSize(1600, 800));
-        QCOMPARE(w->exportTo(app::ResultExportKind::PictureSvg, QString::fromStdString(svg.string())), QString());
+        QCOMPARE(exportText(*w, app::ResultExportKind::PictureSvg, QString::fromStdString(svg.string())), QString());
         const std::string picture = fileText(svg);
         QVERIFY(picture.find("<svg") != std::string::npos);
         QVERIFY(picture.find("tone.wav / tone.dat") != std::string::npos);
-        QCOMPARE(w->exportTo(app::ResultExportKind::Json, QString::fromStdString(json.string())), QString());
+        QCOMPARE(exportText(*w, app::ResultExportKind::Json, QString::fromStdString(json.string())), QString());
         bool said = false;
         for (QLabel* label : w->findChildren<QLabel*>())
             said = said || label->text() == QStringLiteral("書き出しました: out.json");
@@ -633,14 +640,14 @@ private slots:
             shown = box->text();
             box->accept();
         });
-        const QString message = w->exportTo(app::ResultExportKind::Csv, QString::fromStdString(r.files.outputPath));
+        const QString message = exportText(*w, app::ResultExportKind::Csv, QString::fromStdString(r.files.outputPath));
         QCOMPARE(message, QStringLiteral("変換元の録音やパラメータファイルには書き出せません"));
         QCOMPARE(shown, QString::fromStdString(r.files.outputPath) + QStringLiteral("\n") + message);
         QCOMPARE(test::readFile(r.dir / "tone.dat"), dat);
 
         whenShown<QMessageBox>([](QMessageBox* box) { box->accept(); });
         QCOMPARE(
-            w->exportTo(app::ResultExportKind::Json, QString::fromStdString((r.dir / "no/such/dir.json").string())),
+            exportText(*w, app::ResultExportKind::Json, QString::fromStdString((r.dir / "no/such/dir.json").string())),
             QStringLiteral("ファイルを作成できませんでした"));
     }
 
@@ -789,7 +796,7 @@ private slots:
 
         // The picture is the voices' tracks alone, named after the parameter file.
         const std::filesystem::path svg = r.dir / "out.svg";
-        QCOMPARE(w->exportTo(app::ResultExportKind::PictureSvg, QString::fromStdString(svg.string())), QString());
+        QCOMPARE(exportText(*w, app::ResultExportKind::PictureSvg, QString::fromStdString(svg.string())), QString());
         const std::string picture = fileText(svg);
         QVERIFY(picture.find("tone.dat") != std::string::npos);
         QVERIFY(picture.find("tone.wav") == std::string::npos);
