@@ -36,16 +36,14 @@ preview::RenderSettings previewSettings(int sampleRate)
     return settings;
 }
 
-ResultData loadResult(const ResultFiles& files)
+Result<ResultData> loadResult(const ResultFiles& files)
 {
     ResultData data;
     ParameterFileRead read = readParameterFile(files.outputPath);
     Recording recording = readOriginal(files.inputPath, read, data);
     const bool heard = data.recording == RecordingState::Loaded;
-    if (!read.ok() && !heard) {
-        data.message = data.recording == RecordingState::Unreadable ? data.recordingMessage : describeFault(read);
-        return data;
-    }
+    if (!read.ok() && !heard)
+        return Failure{data.recording == RecordingState::Unreadable ? data.recordingMessage : describeFault(read)};
     data.sampleRate = heard ? recording.sampleRate : preview::RenderSettings().sampleRate;
     if (read.ok()) {
         data.parameters = std::make_shared<const ParameterFile>(std::move(read.file));

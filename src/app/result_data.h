@@ -6,6 +6,7 @@
 #include "app/preview_track.h"
 #include "draw/plot_painter.h"
 #include "output/parameter_file_reader.h"
+#include "platform/result.h"
 
 namespace quillwave::app {
 
@@ -25,7 +26,6 @@ enum class RecordingState {
 
 // Everything the result window shows and plays, loaded once.
 struct ResultData {
-    std::string message; // empty when loaded; else why neither file could be read, for the user
     RecordingState recording = RecordingState::Missing;
     std::string recordingMessage; // for Unreadable: the reader's own message
     int sampleRate = 0;           // the recording's, or the render's default without one
@@ -45,7 +45,8 @@ preview::RenderSettings previewSettings(int sampleRate);
 
 // Reads and prepares both files; may take a while, so it runs off the UI thread. The
 // recording is read as `convert --decode` reads it: as it is where the plain conversion takes
-// it, decoded otherwise. Without a usable recording the parameter file still shows and plays.
-ResultData loadResult(const ResultFiles& files);
+// it, decoded otherwise. Without a usable recording the parameter file still shows and plays;
+// fails, with why, only when neither file can be used.
+Result<ResultData> loadResult(const ResultFiles& files);
 
 } // namespace quillwave::app

@@ -54,7 +54,7 @@ ResultWindow::ResultWindow(ResultFiles files, AudioOutput& audio, QWidget* paren
     setWindowTitle(resultWindowTitle(files_.outputPath));
     setWindowIcon(applicationIcon());
     createControls();
-    connect(&loading_, &QFutureWatcher<ResultData>::finished, this, &ResultWindow::onLoaded);
+    connect(&loading_, &QFutureWatcher<Result<ResultData>>::finished, this, &ResultWindow::onLoaded);
     loading_.setFuture(QtConcurrent::run([files = files_] { return loadResult(files); }));
 }
 
@@ -237,12 +237,13 @@ void ResultWindow::onLoaded()
     if (loaded_)
         return;
     loaded_ = true;
-    data_ = loading_.result();
-    if (!data_.message.empty()) {
+    Result<ResultData> loaded = loading_.result();
+    if (!loaded) {
         status_->setText(tr("読み込めませんでした: %1")
-                             .arg(QString::fromStdString(messages::localized(data_.message, windowLanguage()))));
+                             .arg(QString::fromStdString(messages::localized(loaded.message(), windowLanguage()))));
         return;
     }
+    data_ = std::move(*loaded);
     status_->clear();
     view_->setScene(data_.scene);
 

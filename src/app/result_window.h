@@ -90,7 +90,7 @@ private:
     AudioOutput& audio_;
     ResultData data_;
     bool loaded_ = false;
-    QFutureWatcher<ResultData> loading_;
+    QFutureWatcher<Result<ResultData>> loading_;
 
     AudioPlayer* player_ = nullptr;
     PreviewTrack* previewTrack_ = nullptr;
