@@ -91,7 +91,7 @@ _quillwave_cli()
                     ;;
             esac
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W '--format --chip --clock --low --stagger --track -q --quiet -o --output -h --help' -- "$cur"))
+                COMPREPLY=($(compgen -W '--format --chip --clock --low --stagger --track -q --quiet -n --no-clobber -o --output -h --help' -- "$cur"))
                 return
             fi
             _filedir '@(dat|DAT)'
@@ -127,7 +127,7 @@ _quillwave_cli()
                     ;;
             esac
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W '--rate --wave --stagger --mute --chip --clock --low --track -q --quiet -o --output -h --help' -- "$cur"))
+                COMPREPLY=($(compgen -W '--rate --wave --stagger --mute --chip --clock --low --track -q --quiet -n --no-clobber -o --output -h --help' -- "$cur"))
                 return
             fi
             _filedir '@(dat|DAT)'
@@ -143,10 +143,10 @@ _quillwave_cli()
                     ;;
             esac
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W '--width --height --score -o --output -h --help' -- "$cur"))
+                COMPREPLY=($(compgen -W '--width --height --score --decode -q --quiet -n --no-clobber -o --output -h --help' -- "$cur"))
                 return
             fi
-            _filedir '@(wav|WAV|dat|DAT)'
+            _filedir
             ;;
         score)
             case $prev in

@@ -57,7 +57,7 @@ public:
     {
         const int percent = static_cast<int>(done * 100);
         if (show_ && percent != percent_) {
-            std::fprintf(stderr, "\r\033[K%s", progressLine(1, 1, path_, percent, "", 80).c_str());
+            std::fprintf(stderr, "\r\033[K%s", progressLine(1, 1, path_, percent, {}, 80).c_str());
             std::fflush(stderr);
             drawn_ = true;
             percent_ = percent;
@@ -79,14 +79,14 @@ void ChipCommandLine::addTo(CLI::App& command, const std::string& chipHelp)
     std::vector<std::string> choices;
     for (const chips::ChipModel* model : chips::chipModels())
         choices.emplace_back(model->name);
-    command.add_option("--chip", chip, chipHelp)->check(CLI::IsMember(choices));
-    command.add_option("--clock", clock, "The chip's clock in Hz (default: YM2612 7670453, SN76489 3579545)")
+    command.add_option("--chip", chip, chipHelp)->option_text("CHIP")->check(CLI::IsMember(choices));
+    command.add_option("--clock", clock, "the chip's clock in Hz (default: YM2612 7670453,\nSN76489 3579545)")
+        ->option_text("HZ")
         ->check(wholeNumber(1000000, 20000000));
-    command.add_option("--low", low, "What the SN76489s do below their lowest pitch: play it an octave up, or mute it")
-        ->check(CLI::IsMember({"octave", "mute"}))
-        ->capture_default_str();
-    command.add_flag("--track", track, "Reorder each frame's voices so that each follows its sound");
-    command.add_flag("-q,--quiet", quiet, "No report and no progress line");
+    command.add_option("--low", low, "below the SN76489s' lowest pitch: octave (the default:\nan octave up) or mute")
+        ->option_text("WHAT")
+        ->check(CLI::IsMember({"octave", "mute"}));
+    command.add_flag("--track", track, "reorder each frame's voices so that each follows its sound");
 }
 
 void ChipCommandLine::checkUsage(const CLI::App& command) const
@@ -109,37 +109,37 @@ chips::ChipSettings ChipCommandLine::settings(bool staggered) const
 }
 
 int exportVgmFile(const std::string& datPath, const std::string& outputPath, const ChipCommandLine& chip,
-                  bool staggered)
+                  bool staggered, const OutputFlags& flags)
 {
     const chips::ChipSettings settings = chip.settings(staggered);
     const std::string output = outputPath.empty() ? chips::vgmPath(datPath, *settings.model) : outputPath;
-    if (outputIsAnInput(output, {datPath}))
-        return kFailure;
+    if (const std::optional<int> status = endsBeforeWork(datPath, output, flags, {datPath}))
+        return *status;
     const std::optional<ParameterFile> file = readParameters(datPath);
     if (!file)
         return kFailure;
     const chips::VgmExport vgm = chips::exportVgm(*file, settings, chips::tagFor(datPath, settings));
     const std::vector<std::uint8_t> bytes = endsWith(output, ".vgz") ? chips::gzipBytes(vgm.bytes) : vgm.bytes;
-    if (!writeOutputFile(output, bytes.data(), bytes.size(), {datPath}))
+    if (writeOutputFile(datPath, output, bytes.data(), bytes.size(), flags, {datPath}) != kSuccess)
         return kFailure;
-    if (!chip.quiet)
+    if (!flags.quiet)
         std::cerr << chipReport(output, settings, vgm.report, file->frameCount(), file->framesPerSecond);
     return kSuccess;
 }
 
 int renderChipFile(const std::string& datPath, const std::string& outputPath, const ChipCommandLine& chip,
-                   bool staggered, const std::array<bool, kVoiceCount>& muted)
+                   bool staggered, const std::array<bool, kVoiceCount>& muted, const OutputFlags& flags)
 {
     chips::ChipSettings settings = chip.settings(staggered);
     settings.muted = muted;
     const std::string output = outputPath.empty() ? chips::chipPreviewPath(datPath, *settings.model) : outputPath;
-    if (outputIsAnInput(output, {datPath}))
-        return kFailure;
+    if (const std::optional<int> status = endsBeforeWork(datPath, output, flags, {datPath}))
+        return *status;
     const std::optional<ParameterFile> file = readParameters(datPath);
     if (!file)
         return kFailure;
     ConsoleProgress::catchInterrupt();
-    RenderProgressLine line(output, chip.quiet);
+    RenderProgressLine line(output, flags.quiet);
     const chips::ChipRender render = chips::renderChip(*file, settings, std::ref(line));
     if (render.stopped)
         return kInterrupted;
@@ -148,7 +148,7 @@ int renderChipFile(const std::string& datPath, const std::string& outputPath, co
         return kFailure;
     }
     const std::vector<std::uint8_t> wave = preview::previewWave(render.audio);
-    if (!writeOutputFile(output, wave.data(), wave.size(), {datPath}))
+    if (writeOutputFile(datPath, output, wave.data(), wave.size(), flags, {datPath}) != kSuccess)
         return kFailure;
     if (render.audio.limitedSamples > 0)
         std::fprintf(stderr,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chips/vgm_export.h"
+#include "cli/output_file.h"
 
 namespace quillwave::cli {
 
@@ -13,9 +14,8 @@ struct ChipCommandLine {
     std::uint32_t clock = 0; // 0: the chip's own
     std::string low = "octave";
     bool track = false;
-    bool quiet = false;
 
-    // Adds --chip, --clock, --low and --track (and -q) to a command.
+    // Adds --chip, --clock, --low and --track to a command.
     void addTo(CLI::App& command, const std::string& chipHelp);
     // Throws a usage error for --clock or --low without --chip.
     void checkUsage(const CLI::App& command) const;
@@ -23,14 +23,14 @@ struct ChipCommandLine {
 };
 
 // export --format vgm: writes the VGM (gzip-compressed for a .vgz name) and, unless quiet,
-// the report on stderr. Returns the exit status.
+// "FILE -> OUTPUT" and the report on stderr. Returns the exit status.
 int exportVgmFile(const std::string& datPath, const std::string& outputPath, const ChipCommandLine& chip,
-                  bool staggered);
+                  bool staggered, const OutputFlags& flags);
 
 // render --chip: the VGM through libgme into a 16-bit WAVE at 44100 Hz, with a progress line
 // on a terminal; Ctrl-C stops it. Returns the exit status.
 int renderChipFile(const std::string& datPath, const std::string& outputPath, const ChipCommandLine& chip,
-                   bool staggered, const std::array<bool, kVoiceCount>& muted);
+                   bool staggered, const std::array<bool, kVoiceCount>& muted, const OutputFlags& flags);
 
 // The report of an export: one short block.
 std::string chipReport(const std::string& outputPath, const chips::ChipSettings& settings,

@@ -50,9 +50,9 @@ void ConsoleProgress::progressed(const ConversionProgress& progress)
     if (!show_)
         return;
     const int percent = progress.unitsTotal > 0 ? static_cast<int>(progress.unitsDone * 100 / progress.unitsTotal) : 0;
-    const std::string line =
-        progressLine(position_, count_, path_, percent,
-                     progressText(progress.remainingSeconds, progress.firstPhase, language_), terminalColumns());
+    const std::string full = progressText(progress.remainingSeconds, progress.firstPhase, language_);
+    const std::string brief = briefProgressText(progress.remainingSeconds, progress.firstPhase, language_);
+    const std::string line = progressLine(position_, count_, path_, percent, {full, brief}, terminalColumns());
     std::fprintf(stderr, "\r\033[K%s", line.c_str());
     std::fflush(stderr);
     drawn_ = true;

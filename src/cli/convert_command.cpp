@@ -1,11 +1,15 @@
 #include "cli/convert_command.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <iostream>
 
 #include "analysis/fast/kernel_registry.h"
 #include "cli/console_progress.h"
 #include "cli/decode_hint.h"
 #include "cli/exit_status.h"
+#include "cli/help_format.h"
 #include "cli/option_checks.h"
 #include "decode/decoded_input.h"
 #include "platform/messages.h"
@@ -37,8 +41,10 @@ void report(const std::string& input, const ConversionOutcome& outcome, bool qui
         return;
     default: std::cerr << input << ": " << message << std::endl; break;
     }
-    if (!decoding)
-        hintDecode(input, outcome.refusal, "convert --decode converts it (any depth, rate and channel count)");
+    // Refused for its name, its depth, rate or channels, or where its chunks lie.
+    const bool refused = outcome.end == ConversionEnd::NotWave || outcome.end == ConversionEnd::Unacceptable;
+    if (!decoding && refused)
+        hintDecode(input, std::string("convert --decode converts it (") + kDecodedKinds + ")");
 }
 
 // " (STOI 0.873, LSD 7.4 dB)": the sine preview of the file just written, scored against the
@@ -54,11 +60,41 @@ std::string figuresOf(const ConversionOutcome& outcome, bool staggered, bool dec
     return " (" + score::figuresText(score) + ")";
 }
 
+// As a shell reads it back: a path with anything but plain characters in single quotes.
+std::string shellWord(const std::string& path)
+{
+    const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || std::isalnum(u) || std::strchr("_-+./:@%,=", c) != nullptr;
+    });
+    if (plain)
+        return path;
+    std::string quoted = "'";
+    for (char c : path)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// After Ctrl-C: the files of the batch that were not begun, in one line that can be pasted
+// back into a command.
+void reportNotBegun(const std::vector<std::string>& rest)
+{
+    if (rest.empty())
+        return;
+    std::string words;
+    for (const std::string& path : rest)
+        words += (words.empty() ? "" : " ") + shellWord(path);
+    std::cerr << "quillwave-cli: " << messages::filled(messages::inUserLanguage(messages::kNotBegun), {words})
+              << std::endl;
+}
+
 } // namespace
 
 ConvertCommand::ConvertCommand(CLI::App& app)
 {
-    command_ = app.add_subcommand("convert", "Convert WAVE files to parameter files (.dat)");
+    command_ = app.add_subcommand("convert", "Convert recordings to parameter files (.dat)");
+    command_->formatter(helpFormatter("quillwave-cli convert [options] INPUT.wav...\n"
+                                      "quillwave-cli convert --decode [options] INPUT..."));
     command_->footer("Each INPUT.wav is written to INPUT.dat beside it (its last four characters become .dat).\n"
                      "Converted files are listed on standard output, failures on standard error.\n"
                      "Exit status: 0 all converted, 1 any failed, 2 usage error, 130 interrupted (Ctrl-C).\n"
@@ -71,28 +107,33 @@ ConvertCommand::ConvertCommand(CLI::App& app)
                      "  quillwave-cli convert --score song.wav          how close its preview comes\n"
                      "  quillwave-cli convert --decode song.mp3 take.flac   other formats, rates, depths");
     ConversionSettings& settings = common_.settings;
-    command_->add_option("--passes", settings.passCount, "Analysis passes: 4 (the best) or 1 (faster)")
-        ->check(oneOf({1, 4}))
-        ->capture_default_str();
-    command_->add_option("--fps", settings.framesPerSecond, "Frames per second")
-        ->check(oneOf({15, 20, 30, 60}))
-        ->capture_default_str();
-    command_->add_flag("--stagger", settings.staggered, "Stagger the voices' frames by sixtieths");
-    command_->add_option("--engine", engine_, "Analysis engine: fast, or reference (slow, the plain one)")
-        ->check(CLI::IsMember({"fast", "reference"}))
-        ->capture_default_str();
-    command_->add_option("--threads", common_.threads, "Worker threads of the fast engine (0 = every core)")
-        ->check(wholeNumber(0, 1024))
-        ->capture_default_str();
-    command_->add_option("-o,--output", common_.outputPath, "Output file (one input only)");
-    command_->add_flag("-n,--no-clobber", common_.keepExistingOutput, "Keep an existing output file and say so");
-    command_->add_flag("-q,--quiet", quiet_, "Show neither the converted files (unless --score) nor the progress line");
+    command_->add_option("--passes", settings.passCount, "analysis passes: 4 (the best, the default) or 1 (faster)")
+        ->option_text("N")
+        ->check(oneOf({1, 4}));
+    command_->add_option("--fps", settings.framesPerSecond, "frames per second: 15, 20, 30 or 60 (the default)")
+        ->option_text("N")
+        ->check(oneOf({15, 20, 30, 60}));
+    command_->add_flag("--stagger", settings.staggered, "stagger the voices' frames by sixtieths");
+    command_->add_option("--engine", engine_, "fast (the default), or reference (slow, the plain one)")
+        ->option_text("NAME")
+        ->check(CLI::IsMember({"fast", "reference"}));
+    command_
+        ->add_option("--threads", common_.threads,
+                     "worker threads of the fast engine, at most the cores there are;\n0 (the default) is every core")
+        ->option_text("N")
+        ->check(wholeNumber(0, 1024));
+    command_->add_option("-o,--output", common_.outputPath, "the output file (one input only)")->option_text("FILE");
+    command_->add_flag("-n,--no-clobber", common_.keepExistingOutput, "keep an existing output file and say so");
+    command_->add_flag("-q,--quiet", quiet_,
+                       "show neither the converted files (unless --score) nor the\nprogress line");
     command_->add_flag("--score", score_,
-                       "Score each converted file's sine preview against its input (STOI, LSD; see score)");
+                       "score each converted file's sine preview against its input\n(STOI, LSD; see score)");
     command_->add_flag("--decode", decode_,
-                       "Also read what the plain conversion refuses: any file libsndfile reads (WAVE of any "
-                       "depth, float, FLAC, Ogg, MP3, ...) at any rate and channel count");
-    command_->add_option("INPUT", inputs_, "WAVE files (16-bit PCM, 44100 or 48000 Hz, mono or stereo)")->required();
+                       std::string("also convert what the plain conversion refuses:\n") + kDecodedKinds +
+                           "\n(FLAC, Ogg, MP3, WAVE of any kind)");
+    command_->add_option("INPUT", inputs_, "the recordings: WAVE, 16-bit PCM, 44100 or 48000 Hz,\nmono or stereo")
+        ->option_text("INPUT...")
+        ->required();
 }
 
 void ConvertCommand::checkUsage() const
@@ -130,8 +171,10 @@ std::optional<int> ConvertCommand::run()
             score_ && outcome.finished() ? figuresOf(outcome, common_.settings.staggered, decode_) : "";
         report(input, outcome, quiet_ && figures.empty(), decode_, figures);
         allConverted = allConverted && (outcome.finished() || outcome.end == ConversionEnd::OutputExists);
-        if (ConsoleProgress::interrupted())
+        if (ConsoleProgress::interrupted()) {
+            reportNotBegun({inputs_.begin() + i + 1, inputs_.end()});
             return kInterrupted;
+        }
     }
     return allConverted ? kSuccess : kFailure;
 }

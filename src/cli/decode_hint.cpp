@@ -2,11 +2,13 @@
 
 #include <iostream>
 
+#include "decode/decoded_input.h"
+
 namespace quillwave::cli {
 
-void hintDecode(const std::string& input, WaveRefusal refusal, const char* how)
+void hintDecode(const std::string& input, const std::string& how)
 {
-    if (refusal == WaveRefusal::SampleFormat || refusal == WaveRefusal::SampleRate || refusal == WaveRefusal::Depth)
+    if (decode::decodableByItsHeader(input))
         std::cerr << input << ": hint: " << how << std::endl;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 #include <string>
 
-#include "job/wave_input.h"
-
 namespace quillwave::cli {
 
-// When the sample format stood in the way of reading `input` (its depth, rate or channel
-// count), not the file itself, says on stderr that --decode takes it: `how` tells with what.
-void hintDecode(const std::string& input, WaveRefusal refusal, const char* how);
+// What the decoder takes, as the hints and --decode's help say it.
+inline constexpr const char* kDecodedKinds = "any format libsndfile reads, at any depth, rate and channel count";
+
+// After the plain reading refused `input` (for its name, its depth, rate or channels, or
+// where its chunks lie): when the decoder knows the file by its header, says on stderr that
+// --decode takes it, `how` telling with what ("INPUT: hint: how").
+void hintDecode(const std::string& input, const std::string& how);
 
 } // namespace quillwave::cli

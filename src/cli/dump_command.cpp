@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analysis/frame_geometry.h"
+#include "cli/help_format.h"
 #include "cli/option_checks.h"
 #include "cli/read_parameters.h"
 #include "preview/export.h"
@@ -13,11 +14,18 @@ namespace quillwave::cli {
 DumpCommand::DumpCommand(CLI::App& app)
 {
     command_ = app.add_subcommand("dump", "Print the records of a parameter file");
-    command_->add_option("file", datPath_, ".dat file")->required();
-    command_->add_option("--first", first_, "First frame")->check(wholeNumber(0, kMaxFrames))->capture_default_str();
-    command_->add_option("--count", count_, "Number of frames (0 = every frame)")
-        ->check(wholeNumber(0, kMaxFrames))
-        ->capture_default_str();
+    command_->formatter(helpFormatter("quillwave-cli dump FILE.dat [--first N] [--count N]"));
+    command_->footer("Examples:\n"
+                     "  quillwave-cli dump song.dat                       the first 20 frames\n"
+                     "  quillwave-cli dump song.dat --first 60 --count 5  a second in, five frames\n"
+                     "  quillwave-cli dump song.dat --count 0             every frame");
+    command_->add_option("file", datPath_, "the parameter file")->option_text("FILE.dat")->required();
+    command_->add_option("--first", first_, "the first frame to print (default 0)")
+        ->option_text("N")
+        ->check(wholeNumber(0, kMaxFrames));
+    command_->add_option("--count", count_, "how many frames (default 20; 0 prints every one)")
+        ->option_text("N")
+        ->check(wholeNumber(0, kMaxFrames));
 }
 
 std::optional<int> DumpCommand::run() const

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/help_format.h"
 #include "cli/output_file.h"
 #include "cli/read_parameters.h"
 #include "preview/export.h"
@@ -12,15 +13,25 @@ namespace quillwave::cli {
 ExportCommand::ExportCommand(CLI::App& app)
 {
     command_ = app.add_subcommand("export", "Write a parameter file's records as CSV or JSON, or as a chip's VGM");
-    command_->add_option("file", datPath_, ".dat file")->required();
-    command_->add_option("--format", format_, "Output format (vgm: what --chip plays, as a VGM file)")
-        ->check(CLI::IsMember({"csv", "json", "vgm"}))
-        ->capture_default_str();
-    command_->add_option("-o,--output", outputPath_,
-                         "Output file (default: standard output; for vgm FILE.CHIP.vgm; a .vgz name is compressed)");
-    chip_.addTo(*command_, "The chip that plays the VGM");
+    command_->formatter(
+        helpFormatter("quillwave-cli export FILE.dat [--format csv|json] [-o OUT] [-n] [-q]\n"
+                      "quillwave-cli export FILE.dat --format vgm --chip CHIP [chip options] [-o OUT]"));
+    command_->footer("Examples:\n"
+                     "  quillwave-cli export song.dat                         CSV on standard output\n"
+                     "  quillwave-cli export song.dat --format json -o song.json\n"
+                     "  quillwave-cli export song.dat --format vgm --chip ym2612   writes song.ym2612.vgm");
+    command_->add_option("file", datPath_, "the parameter file")->option_text("FILE.dat")->required();
+    command_->add_option("--format", format_, "csv (the default), json, or vgm (what --chip plays)")
+        ->option_text("NAME")
+        ->check(CLI::IsMember({"csv", "json", "vgm"}));
+    command_
+        ->add_option("-o,--output", outputPath_,
+                     "the output file (default: standard output; for vgm\nFILE.CHIP.vgm; a .vgz name is compressed)")
+        ->option_text("FILE");
+    flags_.addTo(*command_);
+    chip_.addTo(*command_, "the chip that plays the VGM: ym2612 or sn76489x2");
     command_->add_flag("--stagger", stagger_,
-                       "The file was converted with --stagger: each voice's writes at its offset");
+                       "the file was converted with --stagger: each voice's\nwrites at its offset");
 }
 
 void ExportCommand::checkUsage() const
@@ -42,9 +53,10 @@ std::optional<int> ExportCommand::run() const
     if (!*command_)
         return std::nullopt;
     if (format_ == "vgm")
-        return exportVgmFile(datPath_, outputPath_, chip_, stagger_);
-    if (!outputPath_.empty() && outputIsAnInput(outputPath_, {datPath_}))
-        return 1;
+        return exportVgmFile(datPath_, outputPath_, chip_, stagger_, flags_);
+    if (!outputPath_.empty())
+        if (const std::optional<int> status = endsBeforeWork(datPath_, outputPath_, flags_, {datPath_}))
+            return *status;
     const std::optional<ParameterFile> file = readParameters(datPath_);
     if (!file)
         return 1;
@@ -55,7 +67,7 @@ std::optional<int> ExportCommand::run() const
         std::fwrite(text.data(), 1, text.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    return writeOutputFile(outputPath_, text.data(), text.size(), {datPath_}) ? 0 : 1;
+    return writeOutputFile(datPath_, outputPath_, text.data(), text.size(), flags_, {datPath_});
 }
 
 } // namespace quillwave::cli

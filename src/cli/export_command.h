@@ -26,6 +26,7 @@ private:
     std::string format_ = "csv";
     ChipCommandLine chip_;
     bool stagger_ = false;
+    OutputFlags flags_;
 };
 
 } // namespace quillwave::cli

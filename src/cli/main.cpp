@@ -9,6 +9,7 @@
 #include "cli/dump_command.h"
 #include "cli/exit_status.h"
 #include "cli/export_command.h"
+#include "cli/help_format.h"
 #include "cli/plot_command.h"
 #include "cli/render_command.h"
 #include "cli/score_command.h"
@@ -20,9 +21,12 @@ int main(int argc, char** argv)
 {
     // The name shown in usage lines is the program's, not the path it was started by.
     CLI::App app{"Quillwave: turns a WAVE recording into six-voice tone parameters (.dat)", "quillwave-cli"};
-    app.set_version_flag("-V,--version", std::string("quillwave-cli ") + kVersion);
+    app.set_version_flag("-V,--version", std::string("quillwave-cli ") + kVersion, "show the version and exit");
+    // Before the commands are added: each takes the help option over as it stands.
+    app.set_help_flag("-h,--help", "show this help and exit");
     app.require_subcommand(1);
-    app.footer("Run 'quillwave-cli COMMAND --help' for a command's options.\n"
+    app.formatter(cli::helpFormatter("quillwave-cli COMMAND [options] FILE...\nquillwave-cli --version | --help"));
+    app.footer("Run 'quillwave-cli COMMAND --help' for a command's options and examples.\n"
                "\n"
                "Examples:\n"
                "  quillwave-cli convert song.wav            writes song.dat\n"
@@ -35,6 +39,8 @@ int main(int argc, char** argv)
     const cli::RenderCommand render(app);
     const cli::PlotCommand plot(app);
     const cli::ScoreCommand score(app);
+    for (CLI::App* command : app.get_subcommands({}))
+        command->group("Commands");
 
     // The command is the first word that is not an option (the program's own options take no
     // value); a word that names none is said back, with the commands there are.

@@ -1,13 +1,29 @@
 #include "cli/output_file.h"
 
 #include <iostream>
+#include <sys/stat.h>
 #include <system_error>
 
+#include "cli/exit_status.h"
 #include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 
 namespace quillwave::cli {
+namespace {
+
+void sayKept(const std::string& input, const std::string& output)
+{
+    std::cerr << input << ": " << messages::inUserLanguage(messages::kOutputExists) << ": " << output << std::endl;
+}
+
+} // namespace
+
+void OutputFlags::addTo(CLI::App& command)
+{
+    command.add_flag("-n,--no-clobber", keepExisting, "keep an existing output file and say so");
+    command.add_flag("-q,--quiet", quiet, "say nothing when all goes well");
+}
 
 bool outputIsAnInput(const std::string& path, std::initializer_list<std::string> inputs)
 {
@@ -17,20 +33,39 @@ bool outputIsAnInput(const std::string& path, std::initializer_list<std::string>
     return true;
 }
 
-bool writeOutputFile(const std::string& path, const void* data, std::size_t length,
-                     std::initializer_list<std::string> inputs)
+std::optional<int> endsBeforeWork(const std::string& input, const std::string& output, const OutputFlags& flags,
+                                  std::initializer_list<std::string> inputs)
+{
+    if (outputIsAnInput(output, inputs))
+        return kFailure;
+    struct stat existing {};
+    if (flags.keepExisting && ::lstat(output.c_str(), &existing) == 0) {
+        sayKept(input, output);
+        return kSuccess;
+    }
+    return std::nullopt;
+}
+
+int writeOutputFile(const std::string& input, const std::string& path, const void* data, std::size_t length,
+                    const OutputFlags& flags, std::initializer_list<std::string> inputs)
 {
     // Asked again here: the file may have been linked meanwhile.
     if (outputIsAnInput(path, inputs))
-        return false;
+        return kFailure;
     platform::ReplacementFile file(path);
     const platform::ReplaceStatus status =
-        file.created() ? file.commit(data, length) : platform::ReplaceStatus::CannotCreate;
-    if (status == platform::ReplaceStatus::Written)
-        return true;
-    std::cerr << path << ": " << messages::inUserLanguage(writeMessage(status)) << ": "
-              << std::generic_category().message(file.error()) << std::endl;
-    return false;
+        file.created() ? file.commit(data, length, flags.keepExisting) : platform::ReplaceStatus::CannotCreate;
+    switch (status) {
+    case platform::ReplaceStatus::Written:
+        if (!flags.quiet)
+            std::cout << input << " -> " << path << std::endl;
+        return kSuccess;
+    case platform::ReplaceStatus::Exists: sayKept(input, path); return kSuccess;
+    default:
+        std::cerr << path << ": " << messages::inUserLanguage(writeMessage(status)) << ": "
+                  << std::generic_category().message(file.error()) << std::endl;
+        return kFailure;
+    }
 }
 
 } // namespace quillwave::cli

@@ -5,7 +5,11 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/exit_status.h"
+#include "cli/help_format.h"
+#include "cli/option_checks.h"
 #include "cli/output_file.h"
+#include "decode/decoded_input.h"
 #include "draw/plot_file.h"
 #include "draw/plot_input.h"
 #include "output/file_names.h"
@@ -51,28 +55,46 @@ std::shared_ptr<const draw::FrameStrip> lsdStrip(const score::LogSpectralDistanc
 
 PlotCommand::PlotCommand(CLI::App& app)
 {
-    command_ = app.add_subcommand("plot", "Draw the input's spectrogram with the voices' tracks as PNG or SVG");
-    command_->add_option("input", wavePath_, "WAVE file that was converted")->required();
-    command_->add_option("file", datPath_, ".dat file converted from it")->required();
-    command_->add_option("-o,--output", outputPath_, "Output file, .png or .svg (default: FILE with .png)")
+    command_ = app.add_subcommand("plot", "Draw the recording's spectrogram with the voices' tracks as PNG or SVG");
+    command_->formatter(helpFormatter("quillwave-cli plot INPUT.wav FILE.dat [-o OUT.png|OUT.svg] [--width W] "
+                                      "[--height H] [--score]\n"
+                                      "quillwave-cli plot --decode INPUT FILE.dat [options]"));
+    command_->footer("Examples:\n"
+                     "  quillwave-cli plot song.wav song.dat              writes song.png\n"
+                     "  quillwave-cli plot --score song.wav song.dat      with each frame's LSD under it\n"
+                     "  quillwave-cli plot --decode take.flac take.dat -o take.svg");
+    command_->add_option("input", wavePath_, "the recording that was converted")->option_text("INPUT")->required();
+    command_->add_option("file", datPath_, "the parameter file converted from it")->option_text("FILE.dat")->required();
+    command_->add_option("-o,--output", outputPath_, "the picture, .png or .svg (default: FILE with .png)")
+        ->option_text("FILE")
         ->check([](const std::string& path) {
             return draw::plotFormatFor(path) ? std::string() : std::string("the plot is written as .png or .svg");
         });
-    command_->add_option("--width", width_, "Width in pixels")->check(CLI::Range(320, 8000))->capture_default_str();
-    command_->add_option("--height", height_, "Height in pixels")->check(CLI::Range(240, 8000))->capture_default_str();
+    flags_.addTo(*command_);
+    command_->add_option("--width", width_, "width in pixels, 320 to 8000 (default 1600)")
+        ->option_text("W")
+        ->check(wholeNumber(320, 8000));
+    command_->add_option("--height", height_, "height in pixels, 240 to 8000 (default 800)")
+        ->option_text("H")
+        ->check(wholeNumber(240, 8000));
     command_->add_flag("--score", score_,
-                       "Draw each frame's LSD of the sine preview as a strip under the picture, "
-                       "and both figures in the title (see score)");
+                       "draw each frame's LSD of the sine preview as a strip under\n"
+                       "the picture, and both figures in the title (see score)");
+    command_->add_flag("--decode", decode_, "read the recording as convert --decode does");
 }
 
 std::optional<int> PlotCommand::run() const
 {
     if (!*command_)
         return std::nullopt;
-    Result<draw::PlotInput> input = draw::loadPlotInput(wavePath_, datPath_);
+    const std::string output = outputPath_.empty() ? besideParameterFile(datPath_, ".png") : outputPath_;
+    if (const std::optional<int> status = endsBeforeWork(datPath_, output, flags_, {wavePath_, datPath_}))
+        return *status;
+    Result<draw::PlotInput> input =
+        draw::loadPlotInput(wavePath_, datPath_, decode_ ? InputDecoder(decode::decodeToWave) : InputDecoder());
     if (!input) {
         std::cerr << input.message() << std::endl;
-        return 1;
+        return kFailure;
     }
     if (score_) {
         const score::Score score = score::scorePreview(input->recording, *input->scene.parameters, {});
@@ -80,16 +102,14 @@ std::optional<int> PlotCommand::run() const
         input->scene.title += QString::fromStdString("  (" + score::figuresText(score) + ")");
     }
     const std::unique_ptr<QGuiApplication> gui = offscreenGui();
-    const std::string output = outputPath_.empty() ? besideParameterFile(datPath_, ".png") : outputPath_;
     const QByteArray bytes = draw::plotFile(input->scene, QSize(width_, height_),
                                             draw::plotFormatFor(output).value_or(draw::PlotFormat::Png));
     if (bytes.isEmpty()) {
         std::cerr << output << ": cannot draw a picture of " << width_ << " x " << height_ << " pixels" << std::endl;
-        return 1;
+        return kFailure;
     }
-    return writeOutputFile(output, bytes.constData(), static_cast<std::size_t>(bytes.size()), {wavePath_, datPath_})
-               ? 0
-               : 1;
+    return writeOutputFile(datPath_, output, bytes.constData(), static_cast<std::size_t>(bytes.size()), flags_,
+                           {wavePath_, datPath_});
 }
 
 } // namespace quillwave::cli

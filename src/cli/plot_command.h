@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "cli/output_file.h"
+
 namespace quillwave::cli {
 
 // plot: a recording's spectrogram with the voices of its parameter file, as PNG or SVG.
@@ -22,6 +24,8 @@ private:
     int width_ = 1600;
     int height_ = 800;
     bool score_ = false;
+    bool decode_ = false;
+    OutputFlags flags_;
 };
 
 } // namespace quillwave::cli

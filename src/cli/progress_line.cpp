@@ -88,19 +88,25 @@ int displayColumns(std::string_view text)
     return columns;
 }
 
-std::string progressLine(int position, int count, std::string_view path, int percent, std::string_view remaining,
+std::string progressLine(int position, int count, std::string_view path, int percent, const RemainingTime& remaining,
                          int columns)
 {
     constexpr int kShortestPath = 8; // below this a path says nothing; leave it out
     const int room = columns - 1;
-    const std::string place = std::to_string(position) + "/" + std::to_string(count);
-    const std::string state = std::to_string(percent) + "% " + std::string(remaining);
-    const int pathRoom = room - displayColumns(place) - displayColumns(state) - 2;
+    const std::string place = std::to_string(position) + "/" + std::to_string(count) + " ";
+    const std::string share = std::to_string(percent) + "% ";
+    const std::string full = share + std::string(remaining.full);
+    const int pathRoom = room - displayColumns(place) - displayColumns(full) - 1;
     if (displayColumns(path) <= pathRoom)
-        return place + " " + std::string(path) + " " + state;
+        return place + std::string(path) + " " + full;
     if (pathRoom >= kShortestPath)
-        return place + " …" + lastColumns(path, pathRoom - 1) + " " + state;
-    return firstColumns(place + " " + state, room);
+        return place + "…" + lastColumns(path, pathRoom - 1) + " " + full;
+    // The name goes first, then the place in the batch; the share and the time stay longest.
+    const std::string brief = share + std::string(remaining.brief);
+    for (const std::string& line : {place + full, full, place + brief, brief})
+        if (displayColumns(line) <= room)
+            return line;
+    return firstColumns(brief, room);
 }
 
 } // namespace quillwave::cli

@@ -28,6 +28,7 @@ private:
     bool stagger_ = false;
     std::vector<int> mute_;
     ChipCommandLine chip_;
+    OutputFlags flags_;
 };
 
 } // namespace quillwave::cli

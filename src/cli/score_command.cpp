@@ -4,6 +4,7 @@
 
 #include "cli/decode_hint.h"
 #include "cli/exit_status.h"
+#include "cli/help_format.h"
 #include "cli/output_file.h"
 #include "platform/messages.h"
 #include "score/preview_score.h"
@@ -21,6 +22,9 @@ std::string withReason(const std::string& text, const score::Figure& figure)
 ScoreCommand::ScoreCommand(CLI::App& app)
 {
     command_ = app.add_subcommand("score", "Measure how close a parameter file's preview comes to its recording");
+    command_->formatter(helpFormatter("quillwave-cli score INPUT.wav FILE.dat [--wave sine|square] [--stagger] "
+                                      "[--frames OUT.csv]\n"
+                                      "quillwave-cli score --decode INPUT FILE.dat [options]"));
     command_->footer("Prints two figures, each on a line of its own:\n"
                      "  STOI  short-time objective intelligibility of the preview, 0 to 1 (higher is better)\n"
                      "  LSD   log-spectral distance over one-third-octave bands, in dB (lower is better)\n"
@@ -30,14 +34,15 @@ ScoreCommand::ScoreCommand(CLI::App& app)
                      "  quillwave-cli score song.wav song.dat\n"
                      "  quillwave-cli score --wave square --frames lsd.csv song.wav song.dat\n"
                      "  quillwave-cli score --decode take.flac take.dat");
-    command_->add_option("input", wavePath_, "Recording that was converted")->required();
-    command_->add_option("file", datPath_, ".dat file converted from it")->required();
-    command_->add_flag("--decode", decode_, "The recording was converted with convert --decode; read it the same way");
-    command_->add_option("--wave", wave_, "Waveform of the preview's voices, as render plays them")
-        ->check(CLI::IsMember({"sine", "square"}))
-        ->capture_default_str();
-    command_->add_flag("--stagger", stagger_, "The file was converted with --stagger");
-    command_->add_option("--frames", framesPath_, "Also write each frame's LSD as CSV (start in seconds, dB)");
+    command_->add_option("input", wavePath_, "the recording that was converted")->option_text("INPUT")->required();
+    command_->add_option("file", datPath_, "the parameter file converted from it")->option_text("FILE.dat")->required();
+    command_->add_flag("--decode", decode_, "read the recording as convert --decode does");
+    command_->add_option("--wave", wave_, "the preview's waveform, as render plays it: sine (the\ndefault) or square")
+        ->option_text("NAME")
+        ->check(CLI::IsMember({"sine", "square"}));
+    command_->add_flag("--stagger", stagger_, "the file was converted with --stagger");
+    command_->add_option("--frames", framesPath_, "also write each frame's LSD as CSV (start in seconds, dB)")
+        ->option_text("FILE");
 }
 
 std::optional<int> ScoreCommand::run() const
@@ -50,8 +55,8 @@ std::optional<int> ScoreCommand::run() const
     const Result<score::ScoreInput> input = score::loadScoreInput(wavePath_, datPath_, decode_, &refusal);
     if (!input) {
         std::cerr << input.message() << std::endl;
-        if (!decode_)
-            hintDecode(wavePath_, refusal, "score --decode reads it as convert --decode does");
+        if (!decode_ && refusal != WaveRefusal::None)
+            hintDecode(wavePath_, "score --decode reads it as convert --decode does");
         return kFailure;
     }
     preview::RenderSettings settings;
@@ -62,7 +67,9 @@ std::optional<int> ScoreCommand::run() const
               << withReason(score::lsdText(score.lsd.mean), score.lsd.mean) << std::endl;
     if (!framesPath_.empty()) {
         const std::string csv = score::lsdFramesCsv(score.lsd);
-        if (!writeOutputFile(framesPath_, csv.data(), csv.size(), {wavePath_, datPath_}))
+        // Quiet: standard output holds the figures alone.
+        const OutputFlags flags{false, true};
+        if (writeOutputFile(datPath_, framesPath_, csv.data(), csv.size(), flags, {wavePath_, datPath_}) != kSuccess)
             return kFailure;
     }
     return kSuccess;

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <memory>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include "decode/resampler.h"
 #include "output/wave_writer.h"
+#include "platform/quiet_stderr.h"
 
 namespace quillwave::decode {
 namespace {
@@ -112,6 +114,9 @@ int decodedRate(int sampleRate) { return sampleRate % 11025 == 0 ? 44100 : 48000
 
 Result<std::vector<std::uint8_t>> decodeToWave(std::span<const std::uint8_t> bytes)
 {
+    // The MP3 decoder prints notes of its own (a resync, a header it skips); its failure is
+    // what libsndfile reports.
+    const platform::QuietStderr quiet;
     MemoryFile memory{bytes};
     SF_VIRTUAL_IO io{&MemoryFile::length, &MemoryFile::seek, &MemoryFile::read, &MemoryFile::write, &MemoryFile::tell};
     SF_INFO info{};
@@ -157,6 +162,20 @@ Result<std::vector<std::uint8_t>> decodeToWave(std::span<const std::uint8_t> byt
     if (stopped)
         return resampler && !resampler->error().empty() ? Failure{resampler->error()} : tooLong();
     return encodeWave(collector.samples(), 1, rate);
+}
+
+bool decodableByItsHeader(const std::string& path)
+{
+    // Only a regular file: opening a FIFO or a device could wait for ever.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const platform::QuietStderr quiet;
+    SF_INFO info{};
+    const SoundFile file(sf_open(path.c_str(), SFM_READ, &info));
+    if (!file || info.channels < 1 || info.samplerate < 1)
+        return false;
+    return info.frames == SF_COUNT_MAX || info.frames <= sf_count_t{kMaxSeconds} * info.samplerate;
 }
 
 } // namespace quillwave::decode

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "analysis/frame_geometry.h"
@@ -18,6 +19,11 @@ namespace quillwave::decode {
 // conversion is the job's call; this only refuses more than kMaxDecodedSeconds, so no file
 // can make it allocate without bound.
 Result<std::vector<std::uint8_t>> decodeToWave(std::span<const std::uint8_t> file);
+
+// Whether decodeToWave would most likely take the file at `path` and a conversion what it
+// makes, by the file's header alone: libsndfile knows its format, and it lasts no longer than
+// a conversion accepts. Cheap (the samples are not read), for a hint; not a promise.
+bool decodableByItsHeader(const std::string& path);
 
 // The rate a file of `sampleRate` Hz is decoded to.
 int decodedRate(int sampleRate);

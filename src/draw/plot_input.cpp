@@ -36,9 +36,9 @@ PlotScene makePlotScene(std::shared_ptr<const ParameterFile> parameters, double 
     return scene;
 }
 
-Result<PlotInput> loadPlotInput(const std::string& wavePath, const std::string& datPath)
+Result<PlotInput> loadPlotInput(const std::string& wavePath, const std::string& datPath, const InputDecoder& decoder)
 {
-    Result<Recording> recording = readRecording(wavePath);
+    Result<Recording> recording = readRecording(wavePath, decoder);
     if (!recording)
         return Failure{wavePath + ": " + messages::inUserLanguage(recording.message())};
     Result<ParameterFile> parameters = recording->readParameters(wavePath, datPath);

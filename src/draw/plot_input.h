@@ -29,7 +29,9 @@ struct PlotInput {
 // conversion's), the parameter file through the one parameter-file reader; a parameter file
 // with another frame count than a conversion of the recording makes is refused. A failure's
 // message names the file at fault first ("take.dat: fault"), in the language of the user's
-// environment, as the command line prints it.
-Result<PlotInput> loadPlotInput(const std::string& wavePath, const std::string& datPath);
+// environment, as the command line prints it. With a decoder the recording takes the
+// conversion's road, as `convert --decode` reads it.
+Result<PlotInput> loadPlotInput(const std::string& wavePath, const std::string& datPath,
+                                const InputDecoder& decoder = {});
 
 } // namespace quillwave::draw

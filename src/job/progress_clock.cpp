@@ -75,7 +75,9 @@ bool ProgressClock::finishUnit(const UnitPosition& last, int units)
     return true;
 }
 
-std::string progressText(double remainingSeconds, bool firstPhase, Language language)
+namespace {
+
+std::string remainingText(const char* pattern, double remainingSeconds, bool firstPhase, Language language)
 {
     // Clamped first: a cast of a value outside the 32-bit range (or of NaN) is undefined.
     constexpr double kLow = std::numeric_limits<std::int32_t>::min();
@@ -84,8 +86,20 @@ std::string progressText(double remainingSeconds, bool firstPhase, Language lang
     if (!std::isnan(remainingSeconds))
         seconds = static_cast<std::int32_t>(std::fmax(kLow, std::fmin(kHigh, remainingSeconds)));
     return messages::filled(
-        messages::localized(messages::kRemainingTime, language),
+        messages::localized(pattern, language),
         {std::to_string(seconds), firstPhase ? messages::localized(messages::kMoreToCome, language) : ""});
+}
+
+} // namespace
+
+std::string progressText(double remainingSeconds, bool firstPhase, Language language)
+{
+    return remainingText(messages::kRemainingTime, remainingSeconds, firstPhase, language);
+}
+
+std::string briefProgressText(double remainingSeconds, bool firstPhase, Language language)
+{
+    return remainingText(messages::kRemainingBrief, remainingSeconds, firstPhase, language);
 }
 
 } // namespace quillwave

@@ -51,4 +51,7 @@ private:
 // which the estimate does not cover yet, is still to come; in English "About N+ seconds left".
 std::string progressText(double remainingSeconds, bool firstPhase, Language language = Language::Japanese);
 
+// The same in a few columns, for a narrow terminal: "12＋α秒", "12+ s".
+std::string briefProgressText(double remainingSeconds, bool firstPhase, Language language = Language::Japanese);
+
 } // namespace quillwave

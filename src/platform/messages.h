@@ -38,7 +38,11 @@
     MESSAGE(kSilentRecording, "録音が無音です", "the recording is silent")                                  \
     MESSAGE(kTooLittleSound, "音のある部分が0.4秒に足りません", "less than 0.4 s of sound")                 \
     MESSAGE(kTooFewSamples, "4096サンプルより短い録音です", "shorter than 4096 samples")                    \
-    MESSAGE(kNoScore, "評価できません", "no score")
+    MESSAGE(kNoScore, "評価できません", "no score")                                                         \
+    /* The remaining time on a narrow terminal: %1 and %2 as above. */                                      \
+    MESSAGE(kRemainingBrief, "%1%2秒", "%1%2 s")                                                            \
+    /* After Ctrl-C: %1 the files of the batch that were not begun. */                                      \
+    MESSAGE(kNotBegun, "変換しなかったファイル: %1", "Not begun: %1")
 
 namespace quillwave::messages {
 

@@ -31,7 +31,7 @@ TEST(CliChips, ExportWritesTheVgmAndReportsOnStderr)
 
     const test::CliResult fm = test::runCliSplit("export " + d + "talk.dat --format vgm --chip ym2612");
     ASSERT_EQ(fm.status, 0) << fm.err;
-    EXPECT_EQ(fm.out, "");
+    EXPECT_EQ(fm.out, d + "talk.dat -> " + d + "talk.ym2612.vgm\n");
     const std::vector<std::uint8_t> vgm = test::readFile(dir / "talk.ym2612.vgm");
     ASSERT_GE(vgm.size(), 0x80u);
     EXPECT_EQ(std::string(vgm.begin(), vgm.begin() + 4), "Vgm ");
@@ -56,6 +56,7 @@ TEST(CliChips, ExportWritesTheVgmAndReportsOnStderr)
     const test::CliResult quiet =
         test::runCliSplit("export -q " + d + "talk.dat --format vgm --chip sn76489x2 --track --clock 4000000");
     EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.err, "");
     EXPECT_TRUE(fs::exists(dir / "talk.sn76489x2.vgm"));
 }

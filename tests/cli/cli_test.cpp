@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <sndfile.h>
@@ -98,8 +100,10 @@ TEST(Cli, CtrlCCancelsAndWritesNothing)
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 130);
     const auto err = test::readFile(dir / "err.txt");
-    EXPECT_EQ(std::string(err.begin(), err.end()), (dir / "long.wav").string() + ": 中止しました\n")
-        << "one line, and the second file is not begun";
+    const std::string path = (dir / "long.wav").string();
+    EXPECT_EQ(std::string(err.begin(), err.end()),
+              path + ": 中止しました\nquillwave-cli: 変換しなかったファイル: " + path + "\n")
+        << "the second file is not begun, and named";
     EXPECT_EQ(test::readFile(dir / "long.dat"), previous);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3)
         << "long.wav, long.dat, err.txt: no temporary file left";
@@ -154,7 +158,7 @@ TEST(Cli, StreamsAndExitStatuses)
          d + "a.wav: ファイルを作成できませんでした: " + d + "no/a.dat: No such file or directory\n"},
         {"export " + d + "a.dat -o " + d + "a.dat", 1, "", d + "a.dat: 出力先が入力ファイルと同じです\n"},
         {"render " + d + "a.dat -o " + d + "a.dat", 1, "", d + "a.dat: 出力先が入力ファイルと同じです\n"},
-        {"convert --help", 0, "*Usage: quillwave-cli convert [OPTIONS] INPUT...", ""},
+        {"convert --help", 0, "*Usage: quillwave-cli convert [options] INPUT.wav...\n", ""},
     };
     const auto matches = [](const std::string& actual, const std::string& expected) {
         return expected.starts_with("*") ? actual.find(expected.substr(1)) != std::string::npos : actual == expected;
@@ -192,7 +196,8 @@ TEST(Cli, RefusalsInBothLanguages)
     test::writeFile(dir / "odd.wav", test::makeWave(waveSpec));
     fs::create_directory(dir / "folder.wav");
     ASSERT_EQ(test::runCliSplit("convert --passes 1 " + d + "a.wav").status, 0);
-    const std::string hint = "hint: convert --decode converts it (any depth, rate and channel count)\n";
+    const std::string hint =
+        "hint: convert --decode converts it (any format libsndfile reads, at any depth, rate and channel count)\n";
 
     struct Case {
         std::string arguments;
@@ -203,16 +208,16 @@ TEST(Cli, RefusalsInBothLanguages)
     const Case cases[] = {
         {"convert --passes 1 " + d + "a.wav", 0, d + "a.wav: 終了しました -> " + d + "a.dat\n",
          d + "a.wav: Finished -> " + d + "a.dat\n"},
-        {"convert " + d + "a.txt", 1, d + "a.txt: ＷＡＶＥファイルを指定して下さい\n",
-         d + "a.txt: Please specify a WAVE file\n"},
+        {"convert " + d + "a.txt", 1, d + "a.txt: ＷＡＶＥファイルを指定して下さい\n" + d + "a.txt: " + hint,
+         d + "a.txt: Please specify a WAVE file\n" + d + "a.txt: " + hint},
         {"convert " + d + "missing.wav", 1, d + "missing.wav: ファイルが見つかりません\n",
          d + "missing.wav: File not found\n"},
         {"convert " + d + "folder.wav", 1, d + "folder.wav: ファイルをオープンできません\n",
          d + "folder.wav: Cannot open the file\n"},
         {"convert " + d + "bad.wav", 1, d + "bad.wav: このファイルは扱えません\n",
          d + "bad.wav: This file cannot be handled\n"},
-        {"convert " + d + "odd.wav", 1, d + "odd.wav: データ長が正しくありません\n",
-         d + "odd.wav: The data length is wrong\n"},
+        {"convert " + d + "odd.wav", 1, d + "odd.wav: データ長が正しくありません\n" + d + "odd.wav: " + hint,
+         d + "odd.wav: The data length is wrong\n" + d + "odd.wav: " + hint},
         {"convert " + d + "low.wav", 1, d + "low.wav: 44100又は48000Ｈｚにして下さい\n" + d + "low.wav: " + hint,
          d + "low.wav: The sample rate must be 44100 or 48000 Hz\n" + d + "low.wav: " + hint},
         {"convert " + d + "eight.wav", 1, d + "eight.wav: データが16Bitではありません\n" + d + "eight.wav: " + hint,
@@ -241,6 +246,206 @@ TEST(Cli, RefusalsInBothLanguages)
             const test::CliResult r = test::runCliSplit(c.arguments, std::string("QUILLWAVE_LANG=") + language);
             EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
             EXPECT_EQ(r.err.empty() ? r.out : r.err, expected) << language << ": " << c.arguments;
+        }
+    }
+}
+
+// Whatever keeps the plain conversion from a file the decoder reads, the refusal is followed by
+// the hint; a file the decoder cannot read either gets none.
+TEST(Cli, TheDecodeHintForEveryReasonItWouldConvert)
+{
+    test::TempDir dir;
+    const std::string d = dir.path().string() + "/";
+    test::WaveSpec spec;
+    spec.samples = test::sineSamples(2205, 44100, {{440.0, 8000.0}});
+    const std::vector<std::uint8_t> plain = test::makeWave(spec);
+    test::writeFile(dir / "take.wave", plain);
+    // The "fmt " and "data" chunks past the first 1024 bytes, behind metadata.
+    std::vector<std::uint8_t> far(plain.begin(), plain.begin() + 12);
+    for (const char c : std::string("LIST"))
+        far.push_back(static_cast<std::uint8_t>(c));
+    test::putU32(far, 2000);
+    far.resize(far.size() + 2000, 'x');
+    far.insert(far.end(), plain.begin() + 12, plain.end());
+    const std::uint32_t riffSize = static_cast<std::uint32_t>(far.size() - 8);
+    std::memcpy(far.data() + 4, &riffSize, 4);
+    test::writeFile(dir / "far.wav", far);
+    spec.bits = 8;
+    test::writeFile(dir / "eight.wav", test::makeWave(spec));
+    spec.bits = 16;
+    spec.channels = 3;
+    test::writeFile(dir / "three.wav", test::makeWave(spec));
+    spec.channels = 1;
+    spec.sampleRate = 22050;
+    test::writeFile(dir / "low.wav", test::makeWave(spec));
+    test::writeFile(dir / "bad.wav", {1, 2, 3});
+    test::writeFile(dir / "notes.mp3", std::vector<std::uint8_t>(300, 'n'));
+
+    const std::string hint =
+        ": hint: convert --decode converts it (any format libsndfile reads, at any depth, rate and channel count)\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"take.wave", "ＷＡＶＥファイルを指定して下さい"}, {"far.wav", "このファイルは扱えません"},
+        {"eight.wav", "データが16Bitではありません"},      {"three.wav", "このファイルは扱えません"},
+        {"low.wav", "44100又は48000Ｈｚにして下さい"},
+    };
+    for (const auto& [name, refusal] : cases) {
+        const test::CliResult r = test::runCliSplit("convert --passes 1 " + d + name);
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.err, d + name + ": " + refusal + "\n" + d + name + hint) << name;
+        // And the hint is true.
+        const test::CliResult decoded = test::runCliSplit("convert --decode --passes 1 -o " + d + "x.dat " + d + name);
+        EXPECT_EQ(decoded.status, 0) << name << "\n" << decoded.err;
+    }
+    EXPECT_EQ(test::runCliSplit("convert " + d + "bad.wav").err, d + "bad.wav: このファイルは扱えません\n");
+    EXPECT_EQ(test::runCliSplit("convert " + d + "notes.mp3").err, d + "notes.mp3: ＷＡＶＥファイルを指定して下さい\n");
+}
+
+// The MP3 decoder's own notes (a header it skips, a resync) never reach the terminal: a damaged
+// MP3 gets the one line of its failure.
+TEST(Cli, NoLibraryTextReachesTheTerminal)
+{
+    test::TempDir dir;
+    const std::string d = dir.path().string() + "/";
+    const std::vector<std::int16_t> tone = test::sineSamples(44100, 44100, {{440.0, 8000.0}});
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    SNDFILE* mp3 = sf_open((dir / "tone.mp3").c_str(), SFM_WRITE, &info);
+    if (mp3 == nullptr)
+        GTEST_SKIP() << "libsndfile writes no MP3 here: " << sf_strerror(nullptr);
+    ASSERT_EQ(sf_writef_short(mp3, tone.data(), static_cast<sf_count_t>(tone.size())), 44100);
+    sf_close(mp3);
+    std::vector<std::uint8_t> bytes = test::readFile(dir / "tone.mp3");
+    ASSERT_GT(bytes.size(), 3000u);
+    const test::CliResult whole = test::runCliSplit("convert -q --decode --passes 1 " + d + "tone.mp3");
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(whole.err, "");
+
+    // Three kilobytes of noise in the middle of the frames.
+    std::vector<std::uint8_t> noise(3000);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+    bytes.insert(bytes.begin() + 2000, noise.begin(), noise.end());
+    test::writeFile(dir / "damaged.mp3", bytes);
+    const test::CliResult damaged = test::runCliSplit("convert -q --decode --passes 1 " + d + "damaged.mp3");
+    EXPECT_TRUE(damaged.err.empty() || (damaged.err.starts_with(d + "damaged.mp3: ") &&
+                                        std::count(damaged.err.begin(), damaged.err.end(), '\n') == 1))
+        << damaged.err;
+}
+
+// render, plot and export -o say what they wrote, as convert does; -q silences it, and -n
+// keeps an existing output.
+TEST(Cli, EveryCommandThatWritesAFileSaysSo)
+{
+    test::TempDir dir;
+    const std::string d = dir.path().string() + "/";
+    test::writeFile(dir / "a.wav", encodeWave(test::sineSamples(2205, 44100, {{440.0, 8000.0}}), 1, 44100));
+    ASSERT_EQ(test::runCliSplit("convert -q --passes 1 " + d + "a.wav").status, 0);
+
+    struct Case {
+        std::string arguments;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"render " + d + "a.dat", d + "a.preview.wav"},
+        {"render " + d + "a.dat --chip ym2612", d + "a.ym2612.wav"},
+        {"plot " + d + "a.wav " + d + "a.dat", d + "a.png"},
+        {"export " + d + "a.dat -o " + d + "a.csv", d + "a.csv"},
+        {"export " + d + "a.dat --format vgm --chip sn76489x2", d + "a.sn76489x2.vgm"},
+    };
+    for (const Case& c : cases) {
+        const test::CliResult written = test::runCliSplit(c.arguments);
+        EXPECT_EQ(written.status, 0) << c.arguments << "\n" << written.err;
+        EXPECT_EQ(written.out, d + "a.dat -> " + c.output + "\n") << c.arguments;
+        const std::vector<std::uint8_t> made = test::readFile(c.output);
+        ASSERT_FALSE(made.empty()) << c.arguments;
+
+        test::writeFile(c.output, {'m', 'i', 'n', 'e'});
+        const test::CliResult kept = test::runCliSplit(c.arguments + " -n");
+        EXPECT_EQ(kept.status, 0) << c.arguments;
+        EXPECT_EQ(kept.out, "") << c.arguments;
+        EXPECT_EQ(kept.err, d + "a.dat: 出力ファイルが既にあります: " + c.output + "\n") << c.arguments;
+        EXPECT_EQ(test::readFile(c.output), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'})) << c.arguments;
+
+        const test::CliResult quiet = test::runCliSplit(c.arguments + " -q");
+        EXPECT_EQ(quiet.status, 0) << c.arguments;
+        EXPECT_EQ(quiet.out + quiet.err, "") << c.arguments;
+        EXPECT_EQ(test::readFile(c.output), made) << c.arguments;
+    }
+    // Without -o, export writes the records themselves to standard output, and nothing else.
+    const test::CliResult csv = test::runCliSplit("export " + d + "a.dat");
+    const std::vector<std::uint8_t> records = test::readFile(dir / "a.csv");
+    EXPECT_EQ(csv.out, std::string(records.begin(), records.end()));
+}
+
+// plot --decode reads the recording as convert --decode does.
+TEST(Cli, PlotDecodesOnRequest)
+{
+    test::TempDir dir;
+    const std::string d = dir.path().string() + "/";
+    test::writeFile(dir / "low.wav", encodeWave(test::sineSamples(2205, 22050, {{440.0, 8000.0}}), 1, 22050));
+    ASSERT_EQ(test::runCliSplit("convert -q --decode --passes 1 " + d + "low.wav").status, 0);
+
+    const test::CliResult plain = test::runCliSplit("plot " + d + "low.wav " + d + "low.dat");
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.err, d + "low.wav: 44100又は48000Ｈｚにして下さい\n");
+    EXPECT_FALSE(fs::exists(dir / "low.png"));
+
+    const test::CliResult decoded = test::runCliSplit("plot --decode " + d + "low.wav " + d + "low.dat");
+    EXPECT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, d + "low.dat -> " + d + "low.png\n");
+    const std::vector<std::uint8_t> png = test::readFile(dir / "low.png");
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+}
+
+// Each command's help: its own usage and examples, options in plain words, none of the
+// parser's notation and none of the other commands' examples.
+TEST(Cli, EachCommandHasItsOwnHelp)
+{
+    struct Case {
+        std::string command;
+        std::string usage;   // the first usage line
+        std::string option;  // one option's line, whole
+        std::string example; // one of its examples
+    };
+    const Case cases[] = {
+        {"convert", "Usage: quillwave-cli convert [options] INPUT.wav...\n",
+         "  --passes N              analysis passes: 4 (the best, the default) or 1 (faster)\n",
+         "  quillwave-cli convert --decode song.mp3 take.flac   other formats, rates, depths\n"},
+        {"dump", "Usage: quillwave-cli dump FILE.dat [--first N] [--count N]\n",
+         "  --count N               how many frames (default 20; 0 prints every one)\n",
+         "  quillwave-cli dump song.dat --count 0             every frame\n"},
+        {"export", "Usage: quillwave-cli export FILE.dat [--format csv|json] [-o OUT] [-n] [-q]\n",
+         "  --format NAME           csv (the default), json, or vgm (what --chip plays)\n",
+         "  quillwave-cli export song.dat --format json -o song.json\n"},
+        {"render",
+         "Usage: quillwave-cli render FILE.dat [-o OUT.wav] [--rate 44100|48000] [--wave sine|square] [--mute LIST]\n",
+         "  --mute LIST             voices to silence, 0 to 5, comma-separated\n",
+         "  quillwave-cli render song.dat --mute 0,3 -o without-0-and-3.wav\n"},
+        {"plot",
+         "Usage: quillwave-cli plot INPUT.wav FILE.dat [-o OUT.png|OUT.svg] [--width W] [--height H] [--score]\n",
+         "  --decode                read the recording as convert --decode does\n",
+         "  quillwave-cli plot --decode take.flac take.dat -o take.svg\n"},
+        {"score", "Usage: quillwave-cli score INPUT.wav FILE.dat [--wave sine|square] [--stagger] [--frames OUT.csv]\n",
+         "  --decode                read the recording as convert --decode does\n",
+         "  quillwave-cli score --decode take.flac take.dat\n"},
+    };
+    for (const Case& c : cases) {
+        const test::CliResult r = test::runCliSplit(c.command + " --help");
+        EXPECT_EQ(r.status, 0) << c.command;
+        EXPECT_EQ(r.err, "") << c.command;
+        for (const std::string& part : {c.usage, c.option, c.example})
+            EXPECT_NE(r.out.find(part), std::string::npos) << c.command << ": " << part << "\n" << r.out;
+        for (const char* notation : {"TEXT", "INT", "UINT", ":{", " in [", "REQUIRED", "=", "..1024"})
+            EXPECT_EQ(r.out.find(notation), std::string::npos) << c.command << ": " << notation << "\n" << r.out;
+        for (const Case& other : cases) {
+            if (other.command != c.command) {
+                EXPECT_EQ(r.out.find("quillwave-cli " + other.command + " "), std::string::npos)
+                    << c.command << " shows " << other.command << "\n"
+                    << r.out;
+            }
         }
     }
 }
@@ -277,7 +482,8 @@ TEST(Cli, DecodeOnRequest)
     const test::CliResult refused = test::runCliSplit("convert --passes 1 " + d + "low.wav");
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, d + "low.wav: 44100又は48000Ｈｚにして下さい\n" + d +
-                               "low.wav: hint: convert --decode converts it (any depth, rate and channel count)\n");
+                               "low.wav: hint: convert --decode converts it (any format libsndfile reads, at any "
+                               "depth, rate and channel count)\n");
 
     // The same 0.1 s as FLAC, written by libsndfile: the extension gives way to ".dat".
     const std::vector<std::int16_t> low = test::sineSamples(2205, 22050, {{440.0, 8000.0}});

@@ -43,6 +43,8 @@ const Pinned kPinned[] = {
     {kTooLittleSound, "音のある部分が0.4秒に足りません", "less than 0.4 s of sound"},
     {kTooFewSamples, "4096サンプルより短い録音です", "shorter than 4096 samples"},
     {kNoScore, "評価できません", "no score"},
+    {kRemainingBrief, "%1%2秒", "%1%2 s"},
+    {kNotBegun, "変換しなかったファイル: %1", "Not begun: %1"},
 };
 
 TEST(Messages, EveryTextInBothLanguagesAsTheUserReadsIt)

@@ -60,7 +60,7 @@ TEST_F(ExportOfAConversion, CsvAgreesWithDump)
     const fs::path csvPath = *dir_ / "hello.csv";
     const test::CliResult written = test::runCliSplit("export " + dat_ + " -o " + csvPath.string());
     ASSERT_EQ(written.status, 0) << written.err;
-    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(written.out, dat_ + " -> " + csvPath.string() + "\n");
     const test::CliResult printed = test::runCliSplit("export --format csv " + dat_);
     const std::vector<std::uint8_t> file = test::readFile(csvPath);
     EXPECT_EQ(std::string(file.begin(), file.end()), printed.out);

@@ -221,7 +221,7 @@ TEST(RenderCommand, WritesTheWaveBesideTheFileOrWhereAsked)
 
     const test::CliResult r = test::runCliSplit("render " + (dir / "voice.dat").string());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, (dir / "voice.dat").string() + " -> " + (dir / "voice.preview.wav").string() + "\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(test::readFile(dir / "voice.preview.wav"), preview::previewWave(preview::renderPreview(file, at(44100))));
 
