@@ -158,9 +158,20 @@ _quillwave_cli()
                     _filedir '@(csv|CSV)'
                     return
                     ;;
+                --chip)
+                    COMPREPLY=($(compgen -W 'ym2612 sn76489x2' -- "$cur"))
+                    return
+                    ;;
+                --low)
+                    COMPREPLY=($(compgen -W 'octave mute' -- "$cur"))
+                    return
+                    ;;
+                --clock)
+                    return
+                    ;;
             esac
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W '--decode --wave --stagger --frames -h --help' -- "$cur"))
+                COMPREPLY=($(compgen -W '--decode --wave --stagger --frames --chip --clock --low --track -q --quiet -h --help' -- "$cur"))
                 return
             fi
             _filedir

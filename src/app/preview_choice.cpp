@@ -1,40 +1,13 @@
 #include "app/preview_choice.h"
 
 #include <QCoreApplication>
-#include <algorithm>
-#include <cmath>
 #include <tuple>
 
 #include "chips/chip_render.h"
-#include "decode/resampler.h"
+#include "decode/preview_at_rate.h"
 #include "preview/voice_tracking.h"
 
 namespace quillwave::app {
-namespace {
-
-// A chip's render at the window's rate. VGM time runs at 44100 Hz; a 48000 Hz recording's
-// preview is resampled with libsoxr to line up with it sample for sample.
-std::vector<std::int16_t> atRate(std::vector<std::int16_t> samples, int sampleRate, std::size_t length)
-{
-    if (sampleRate == chips::kVgmSampleRate)
-        return samples;
-    std::vector<double> in(samples.begin(), samples.end());
-    std::vector<std::int16_t> out;
-    out.reserve(length);
-    decode::Resampler resampler(chips::kVgmSampleRate, sampleRate);
-    const auto take = [&out, length](std::span<const double> piece) {
-        for (double x : piece)
-            if (out.size() < length)
-                out.push_back(static_cast<std::int16_t>(std::lrint(std::clamp(x, -32768.0, 32767.0))));
-        return true;
-    };
-    resampler.process(in, take);
-    resampler.finish(take);
-    out.resize(length);
-    return out;
-}
-
-} // namespace
 
 bool PreviewChoice::operator<(const PreviewChoice& other) const
 {
@@ -75,10 +48,7 @@ preview::PreviewAudio renderChoice(const ParameterFile& file, const PreviewChoic
         });
         if (render.stopped || render.audio.samples.empty())
             return {};
-        const auto length = static_cast<std::size_t>(preview::renderLength(file, sampleRate));
-        render.audio.samples = atRate(std::move(render.audio.samples), sampleRate, length);
-        render.audio.sampleRate = sampleRate;
-        return render.audio;
+        return decode::previewAtRate(std::move(render.audio), file, sampleRate);
     }
     preview::RenderSettings settings;
     settings.sampleRate = sampleRate;

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <iostream>
 
-#include "chips/chip_render.h"
 #include "cli/console_progress.h"
 #include "cli/exit_status.h"
 #include "cli/option_checks.h"
@@ -138,15 +137,9 @@ int renderChipFile(const std::string& datPath, const std::string& outputPath, co
     const std::optional<ParameterFile> file = readParameters(datPath);
     if (!file)
         return kFailure;
-    ConsoleProgress::catchInterrupt();
-    RenderProgressLine line(output, flags.quiet);
-    const chips::ChipRender render = chips::renderChip(*file, settings, std::ref(line));
-    if (render.stopped)
-        return kInterrupted;
-    if (render.audio.samples.empty()) {
-        std::cerr << output << ": libgme cannot play the VGM: " << render.problem << std::endl;
-        return kFailure;
-    }
+    chips::ChipRender render;
+    if (const int status = playChip(*file, settings, output, flags.quiet, render); status != kSuccess)
+        return status;
     const std::vector<std::uint8_t> wave = preview::previewWave(render.audio);
     if (writeOutputFile(datPath, output, wave.data(), wave.size(), flags, {datPath}) != kSuccess)
         return kFailure;
@@ -157,6 +150,21 @@ int renderChipFile(const std::string& datPath, const std::string& outputPath, co
                      output.c_str(), static_cast<long long>(render.audio.limitedSamples),
                      static_cast<double>(render.audio.limitedSamples) / render.audio.sampleRate,
                      -20.0 * std::log10(render.audio.smallestGain));
+    return kSuccess;
+}
+
+int playChip(const ParameterFile& file, const chips::ChipSettings& settings, const std::string& label, bool quiet,
+             chips::ChipRender& render)
+{
+    ConsoleProgress::catchInterrupt();
+    RenderProgressLine line(label, quiet);
+    render = chips::renderChip(file, settings, std::ref(line));
+    if (render.stopped)
+        return kInterrupted;
+    if (render.audio.samples.empty()) {
+        std::cerr << label << ": libgme cannot play the VGM: " << render.problem << std::endl;
+        return kFailure;
+    }
     return kSuccess;
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "chips/chip_render.h"
 #include "chips/vgm_export.h"
 #include "cli/output_file.h"
 
@@ -31,6 +32,12 @@ int exportVgmFile(const std::string& datPath, const std::string& outputPath, con
 // on a terminal; Ctrl-C stops it. Returns the exit status.
 int renderChipFile(const std::string& datPath, const std::string& outputPath, const ChipCommandLine& chip,
                    bool staggered, const std::array<bool, kVoiceCount>& muted, const OutputFlags& flags);
+
+// The chip's render of a parameter file as render --chip makes it, with a progress line naming
+// `label` on a terminal unless `quiet`; Ctrl-C stops it. Returns the exit status: kSuccess with
+// `render` filled, or what went wrong has been said on stderr.
+int playChip(const ParameterFile& file, const chips::ChipSettings& settings, const std::string& label, bool quiet,
+             chips::ChipRender& render);
 
 // The report of an export: one short block.
 std::string chipReport(const std::string& outputPath, const chips::ChipSettings& settings,

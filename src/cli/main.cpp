@@ -64,6 +64,7 @@ int main(int argc, char** argv)
         convert.checkUsage();
         exportCommand.checkUsage();
         render.checkUsage();
+        score.checkUsage();
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {

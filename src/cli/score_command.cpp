@@ -6,7 +6,9 @@
 #include "cli/exit_status.h"
 #include "cli/help_format.h"
 #include "cli/output_file.h"
+#include "decode/preview_at_rate.h"
 #include "platform/messages.h"
+#include "preview/voice_tracking.h"
 #include "score/preview_score.h"
 
 namespace quillwave::cli {
@@ -23,7 +25,8 @@ ScoreCommand::ScoreCommand(CLI::App& app)
 {
     command_ = app.add_subcommand("score", "Measure how close a parameter file's preview comes to its recording");
     command_->formatter(helpFormatter("quillwave-cli score INPUT.wav FILE.dat [--wave sine|square] [--stagger] "
-                                      "[--frames OUT.csv]\n"
+                                      "[--track] [--frames OUT.csv]\n"
+                                      "quillwave-cli score INPUT.wav FILE.dat --chip CHIP [chip options] [-q]\n"
                                       "quillwave-cli score --decode INPUT FILE.dat [options]"));
     command_->footer("Prints two figures, each on a line of its own:\n"
                      "  STOI  short-time objective intelligibility of the preview, 0 to 1 (higher is better)\n"
@@ -33,6 +36,7 @@ ScoreCommand::ScoreCommand(CLI::App& app)
                      "Examples:\n"
                      "  quillwave-cli score song.wav song.dat\n"
                      "  quillwave-cli score --wave square --frames lsd.csv song.wav song.dat\n"
+                     "  quillwave-cli score --chip ym2612 --track song.wav song.dat\n"
                      "  quillwave-cli score --decode take.flac take.dat");
     command_->add_option("input", wavePath_, "the recording that was converted")->option_text("INPUT")->required();
     command_->add_option("file", datPath_, "the parameter file converted from it")->option_text("FILE.dat")->required();
@@ -43,6 +47,18 @@ ScoreCommand::ScoreCommand(CLI::App& app)
     command_->add_flag("--stagger", stagger_, "the file was converted with --stagger");
     command_->add_option("--frames", framesPath_, "also write each frame's LSD as CSV (start in seconds, dB)")
         ->option_text("FILE");
+    command_->add_flag("-q,--quiet", quiet_, "no progress line while a chip plays");
+    chip_.addTo(*command_, "score the file played through an emulated chip, ym2612 or\n"
+                           "sn76489x2, as render --chip plays it");
+}
+
+void ScoreCommand::checkUsage() const
+{
+    if (!*command_)
+        return;
+    chip_.checkUsage(*command_);
+    if (!chip_.chip.empty() && command_->count("--wave") > 0)
+        throw CLI::ValidationError("--wave", "the chip makes its own waveform; leave --wave out with --chip");
 }
 
 std::optional<int> ScoreCommand::run() const
@@ -59,10 +75,23 @@ std::optional<int> ScoreCommand::run() const
             hintDecode(wavePath_, "score --decode reads it as convert --decode does");
         return kFailure;
     }
-    preview::RenderSettings settings;
-    settings.waveform = wave_ == "square" ? preview::Waveform::Square : preview::Waveform::Sine;
-    settings.staggered = stagger_;
-    const score::Score score = score::scorePreview(input->recording, input->parameters, settings);
+    const Recording& recording = input->recording;
+    score::Score score;
+    if (!chip_.chip.empty()) {
+        chips::ChipRender render;
+        if (const int status = playChip(input->parameters, chip_.settings(stagger_), wavePath_, quiet_, render);
+            status != kSuccess)
+            return status;
+        const preview::PreviewAudio audio =
+            decode::previewAtRate(std::move(render.audio), input->parameters, recording.sampleRate);
+        score = score::scoreAgainst(recording.samples, audio.samples, recording.sampleRate);
+    } else {
+        preview::RenderSettings settings;
+        settings.waveform = wave_ == "square" ? preview::Waveform::Square : preview::Waveform::Sine;
+        settings.staggered = stagger_;
+        score = score::scorePreview(
+            recording, chip_.track ? preview::trackVoices(input->parameters) : input->parameters, settings);
+    }
     std::cout << withReason(score::stoiText(score.stoi), score.stoi) << "\n"
               << withReason(score::lsdText(score.lsd.mean), score.lsd.mean) << std::endl;
     if (!framesPath_.empty()) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <CLI/CLI.hpp>
 
+#include "cli/chip_commands.h"
+
 #include <optional>
 #include <string>
 
@@ -13,6 +15,8 @@ public:
 
     // The exit status when score was chosen, or nothing.
     std::optional<int> run() const;
+    // Throws a usage error for options that do not go together.
+    void checkUsage() const;
 
 private:
     CLI::App* command_ = nullptr;
@@ -22,6 +26,8 @@ private:
     std::string wave_ = "sine";
     bool stagger_ = false;
     bool decode_ = false;
+    bool quiet_ = false;
+    ChipCommandLine chip_;
 };
 
 } // namespace quillwave::cli

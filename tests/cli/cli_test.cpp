@@ -428,7 +428,9 @@ TEST(Cli, EachCommandHasItsOwnHelp)
          "Usage: quillwave-cli plot INPUT.wav FILE.dat [-o OUT.png|OUT.svg] [--width W] [--height H] [--score]\n",
          "  --decode                read the recording as convert --decode does\n",
          "  quillwave-cli plot --decode take.flac take.dat -o take.svg\n"},
-        {"score", "Usage: quillwave-cli score INPUT.wav FILE.dat [--wave sine|square] [--stagger] [--frames OUT.csv]\n",
+        {"score",
+         "Usage: quillwave-cli score INPUT.wav FILE.dat [--wave sine|square] [--stagger] [--track] [--frames OUT.csv]\n"
+         "       quillwave-cli score INPUT.wav FILE.dat --chip CHIP [chip options] [-q]\n",
          "  --decode                read the recording as convert --decode does\n",
          "  quillwave-cli score --decode take.flac take.dat\n"},
     };

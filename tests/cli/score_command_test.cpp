@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <regex>
+#include <set>
 #include <sndfile.h>
 
 #include "analysis/frame_record.h"
 #include "output/parameter_file.h"
 #include "output/wave_writer.h"
+#include "score/score.h"
 #include "support/cli_run.h"
 #include "support/test_support.h"
 
@@ -28,12 +31,15 @@ protected:
     {
         return test::sineSamples(22050, 44100, {{440.0, 8000.0}, {1320.0, 3000.0}});
     }
-    static void writeDat(const fs::path& path, std::int32_t frames)
+    // With `swapping`, the two notes trade voices every frame (as the analysis may hand them
+    // out), so that reordering the voices changes what a chip plays.
+    static void writeDat(const fs::path& path, std::int32_t frames, bool swapping = false)
     {
         OutputRecords records;
         for (std::int32_t f = 0; f < frames; ++f) {
-            records.setVoice(f, 0, 1300000, 4400);
-            records.setVoice(f, 1, 480000, 13200);
+            const int low = swapping ? f % 2 : 0;
+            records.setVoice(f, low, 1300000, 4400);
+            records.setVoice(f, 1 - low, 480000, 13200);
         }
         ASSERT_TRUE(writeParameterFile(records, path.string(), frames, 60).ok());
     }
@@ -114,6 +120,11 @@ TEST_F(ScoreCommand, RefusesWhatDoesNotBelongTogether)
          at("tone.dat") + ": 出力先が入力ファイルと同じです\n"},
         {at("tone.wav") + " " + at("tone.dat") + " --wave triangle", 2,
          "--wave: triangle not in {sine,square}\nRun with --help for more information.\n"},
+        {"--chip ym2612 --wave sine " + at("tone.wav") + " " + at("tone.dat"), 2,
+         "--wave: the chip makes its own waveform; leave --wave out with --chip\nRun with --help for more "
+         "information.\n"},
+        {"--low mute " + at("tone.wav") + " " + at("tone.dat"), 2,
+         "--low: applies to a chip: name one with --chip\nRun with --help for more information.\n"},
     };
     for (const Case& c : cases) {
         const test::CliResult r = test::runCliSplit("score " + c.arguments);
@@ -122,6 +133,61 @@ TEST_F(ScoreCommand, RefusesWhatDoesNotBelongTogether)
         EXPECT_EQ(r.out, "") << c.arguments;
     }
     EXPECT_EQ(test::runCliSplit("score --decode " + at("low.wav") + " " + at("tone.dat")).status, 0);
+}
+
+std::vector<std::int16_t> readWaveSamples(const fs::path& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(file, nullptr) << path;
+    if (file == nullptr)
+        return {};
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(info.frames));
+    sf_readf_short(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
+}
+
+// score --chip scores exactly what render --chip plays, --track included.
+TEST_F(ScoreCommand, AChipScoresWhatRenderChipPlays)
+{
+    writeDat(dir / "swapping.dat", 31, true);
+    std::set<std::string> outs;
+    for (const std::string chip : {"ym2612", "sn76489x2"})
+        for (const std::string track : {"", " --track"}) {
+            const std::string options = "--chip " + chip + track + " -q ";
+            const test::CliResult render =
+                test::runCliSplit("render " + options + "-o " + at("chip.wav") + " " + at("swapping.dat"));
+            ASSERT_EQ(render.status, 0) << render.err;
+            const score::Score expected = score::scoreAgainst(chord(), readWaveSamples(dir / "chip.wav"), 44100);
+            const test::CliResult r = test::runCliSplit("score " + options + at("tone.wav") + " " + at("swapping.dat"));
+            ASSERT_EQ(r.status, 0) << options << r.err;
+            EXPECT_EQ(r.err, "") << options;
+            EXPECT_EQ(r.out, score::stoiText(expected.stoi) + "\n" + score::lsdText(expected.lsd.mean) + "\n")
+                << options;
+            outs.insert(r.out);
+        }
+    EXPECT_EQ(outs.size(), 4u); // each chip, reordered or not, is a preview of its own
+}
+
+// A 48000 Hz recording hears the chip's 44100 Hz render at its own rate: the same chord scores
+// about as it does at 44100 Hz (played unconverted, the chip would be 9 % sharp and scores far
+// worse).
+TEST_F(ScoreCommand, AChipPreviewLinesUpWithA48000HzRecording)
+{
+    test::writeFile(dir / "tone48.wav",
+                    encodeWave(test::sineSamples(24000, 48000, {{440.0, 8000.0}, {1320.0, 3000.0}}), 1, 48000));
+    const auto figures = [this](const std::string& wave) {
+        const test::CliResult r = test::runCliSplit("score --chip sn76489x2 -q " + at(wave) + " " + at("tone.dat"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        double stoi = 0.0, lsd = 0.0;
+        EXPECT_EQ(std::sscanf(r.out.c_str(), "STOI %lf\nLSD %lf dB", &stoi, &lsd), 2) << r.out;
+        return std::pair{stoi, lsd};
+    };
+    const auto [stoi44, lsd44] = figures("tone.wav");
+    const auto [stoi48, lsd48] = figures("tone48.wav");
+    EXPECT_NEAR(stoi48, stoi44, 0.05);
+    EXPECT_NEAR(lsd48, lsd44, 1.0);
 }
 
 // A figure a recording cannot have says why, in the user's language.
