@@ -178,10 +178,13 @@ void ResultWindow::createControls()
     // Long texts are cut off at the window's edge instead of widening it.
     for (QLabel* label : {readout_, status_})
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The readout takes the larger share: it is what the pointer reads, and the longest.
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(readout_, 1);
-    bottom->addWidget(score_);
+    bottom->addWidget(readout_, 2);
     bottom->addWidget(status_, 1);
+    // Shown once there is a recording to score against.
+    bottom->addWidget(score_);
+    score_->hide();
     layout->addLayout(bottom);
 
     createShortcuts();
@@ -273,6 +276,7 @@ void ResultWindow::onLoaded()
     if (data_.recording == RecordingState::Loaded) {
         previewScore_ = new PreviewScore(data_.original, data_.sampleRate, this);
         connect(previewScore_, &PreviewScore::scored, this, &ResultWindow::showScore);
+        score_->show();
     } else {
         showWithoutRecording();
     }

@@ -570,6 +570,20 @@ private slots:
         QVERIFY(without0 != all);
         QCOMPARE(w->scoreLabel()->text(), QStringLiteral("プレビューの近さ: ") + without0);
         QCOMPARE(w->previewScore()->scoredCount(), 2);
+        // On the line under the picture, beside the readout.
+        QVERIFY(w->scoreLabel()->isVisible());
+        QVERIFY(w->scoreLabel()->geometry().top() > w->view()->geometry().bottom());
+        QVERIFY(w->scoreLabel()->geometry().left() > w->readout()->geometry().right());
+
+        // A chip's preview is scored as heard too.
+        w->previewKindChoice()->setCurrentIndex(3);
+        w->previewTrack()->waitUntilRendered();
+        w->previewScore()->waitUntilScored();
+        const QString chip = QString::fromStdString(
+            score::figuresText(score::scoreAgainst(original, w->previewTrack()->render()->samples, 44100)));
+        QVERIFY(chip != without0);
+        QCOMPARE(w->scoreLabel()->text(), QStringLiteral("プレビューの近さ: ") + chip);
+        QCOMPARE(w->previewScore()->scoredCount(), 3);
     }
 
     void exportWritesWhatTheCommandLineWrites()
@@ -788,6 +802,9 @@ private slots:
         QVERIFY(!w->originalChoice()->isEnabled());
         QCOMPARE(w->originalChoice()->toolTip(), QStringLiteral("録音がないため原音は聞けません"));
         QVERIFY(statusSays(*w, "録音なし: 6音の軌跡とプレビューだけを表示しています"));
+        // Nothing to score against: no figures, and no line for them.
+        QVERIFY(w->previewScore() == nullptr);
+        QVERIFY(w->scoreLabel()->isHidden());
 
         QTest::mouseClick(w->playButton(), Qt::LeftButton);
         while (r.output.sink != nullptr && r.output.sink->pull(10000) > 0)
