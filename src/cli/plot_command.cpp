@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/decode_hint.h"
 #include "cli/exit_status.h"
 #include "cli/help_format.h"
 #include "cli/option_checks.h"
@@ -94,6 +95,9 @@ std::optional<int> PlotCommand::run() const
         draw::loadPlotInput(wavePath_, datPath_, decode_ ? InputDecoder(decode::decodeToWave) : InputDecoder());
     if (!input) {
         std::cerr << input.message() << std::endl;
+        // The recording's refusal (its message names it first), not the parameter file's.
+        if (!decode_ && input.message().starts_with(wavePath_ + ": "))
+            hintDecode(wavePath_, "plot --decode reads it as convert --decode does");
         return kFailure;
     }
     if (score_) {

@@ -389,7 +389,8 @@ TEST(Cli, PlotDecodesOnRequest)
 
     const test::CliResult plain = test::runCliSplit("plot " + d + "low.wav " + d + "low.dat");
     EXPECT_EQ(plain.status, 1);
-    EXPECT_EQ(plain.err, d + "low.wav: 44100又は48000Ｈｚにして下さい\n");
+    EXPECT_EQ(plain.err, d + "low.wav: 44100又は48000Ｈｚにして下さい\n" + d +
+                             "low.wav: hint: plot --decode reads it as convert --decode does\n");
     EXPECT_FALSE(fs::exists(dir / "low.png"));
 
     const test::CliResult decoded = test::runCliSplit("plot --decode " + d + "low.wav " + d + "low.dat");
