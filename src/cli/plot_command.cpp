@@ -96,7 +96,9 @@ std::optional<int> PlotCommand::run() const
     if (!input) {
         std::cerr << input.message() << std::endl;
         // The recording's refusal (its message names it first), not the parameter file's.
-        if (!decode_ && input.message().starts_with(wavePath_ + ": "))
+        const bool recordingRefused =
+            input.message().starts_with(wavePath_ + ": ") && !input.message().starts_with(datPath_ + ": ");
+        if (!decode_ && recordingRefused)
             hintDecode(wavePath_, "plot --decode reads it as convert --decode does");
         return kFailure;
     }
