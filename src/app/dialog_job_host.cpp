@@ -54,7 +54,10 @@ bool DialogJobHost::takeQuitRequest()
 void DialogJobHost::showMessage(const std::string& text, MessageIcon icon)
 {
     // The job speaks Japanese, the program's own language; the window shows it in its own.
-    presentMessage(messages::localized(text, windowLanguage()), icon);
+    // Details on further lines (a decoder's reason) stay as they are.
+    const std::size_t end = text.find('\n');
+    const std::string details = end == std::string::npos ? std::string() : text.substr(end);
+    presentMessage(messages::localized(text.substr(0, end), windowLanguage()) + details, icon);
 }
 
 bool DialogJobHost::createProgressWindow()

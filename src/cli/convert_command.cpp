@@ -34,6 +34,9 @@ void report(const std::string& input, const ConversionOutcome& outcome, bool qui
     case ConversionEnd::OutputIsInput:
         std::cerr << input << ": " << message << ": " << outcome.outputPath << std::endl;
         return;
+    case ConversionEnd::Undecodable:
+        std::cerr << input << ": " << message << ": " << outcome.systemReason << std::endl;
+        return;
     case ConversionEnd::CannotCreate:
     case ConversionEnd::WriteFailed:
         std::cerr << input << ": " << message << ": " << outcome.outputPath << ": " << outcome.systemReason

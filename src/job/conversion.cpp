@@ -110,7 +110,8 @@ std::optional<LoadedInput> prepareInput(WorkPool& pool, const ConversionRequest&
             request.decoder({file.block, static_cast<std::size_t>(file.fileLength)});
         if (!wave) {
             outcome.end = ConversionEnd::Undecodable;
-            outcome.message = wave.message();
+            outcome.message = messages::kUndecodable;
+            outcome.systemReason = wave.message();
             return std::nullopt;
         }
         input = checkInput(pool, {request.inputPath, *wave});

@@ -83,7 +83,7 @@ enum class ConversionEnd {
     OutputExists,  // the output exists and was to be kept
     CannotCreate,  // the output file cannot be created: found before the analysis
     WriteFailed,   // writing it failed after it was created
-    Undecodable,   // the decoder could not read it: its reason
+    Undecodable,   // the decoder could not read it: its reason in systemReason
 };
 
 struct ConversionOutcome {
@@ -93,7 +93,7 @@ struct ConversionOutcome {
     std::string outputPath;                  // the file written, or that would have been
     std::int32_t frameCount = 0;             // frame records of the output, terminator not counted
     WaveRefusal refusal = WaveRefusal::None; // for Unacceptable: which check refused it
-    std::string systemReason;                // for CannotCreate and WriteFailed: what the system said
+    std::string systemReason; // for CannotCreate and WriteFailed: what the system said; Undecodable: the decoder
 
     bool finished() const { return end == ConversionEnd::Finished; }
 };

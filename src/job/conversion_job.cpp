@@ -63,7 +63,9 @@ ConversionOutcome ConversionJob::run(ConversionRequest request)
     const ConversionOutcome outcome = converter_.convert(request);
     if (outcome.end == ConversionEnd::AlreadyRunning)
         return outcome;
-    host_.showMessage(outcome.message, iconOf(outcome.end));
+    // The decoder's own reason tells what the one line cannot; it goes on a line of its own.
+    const std::string reason = outcome.end == ConversionEnd::Undecodable ? "\n" + outcome.systemReason : "";
+    host_.showMessage(outcome.message + reason, iconOf(outcome.end));
     state_.busy = false;
     return outcome;
 }

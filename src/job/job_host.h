@@ -14,7 +14,8 @@ enum class MessageIcon { None, Warning };
 class JobHost {
 public:
     virtual ~JobHost() = default;
-    // A modal message box with the job's caption and an OK button; returns when closed.
+    // A modal message box with the job's caption and an OK button; returns when closed. The
+    // first line is a message of the table; further lines are details, shown as they are.
     virtual void showMessage(const std::string& text, MessageIcon icon) = 0;
     // Opens the progress window; false when it cannot be created.
     virtual bool createProgressWindow() = 0;

@@ -31,6 +31,8 @@
     MESSAGE(kWriteError, "書込エラー", "Write error")                                                       \
     MESSAGE(kAborted, "中止しました", "Aborted")                                                            \
     MESSAGE(kFinished, "終了しました", "Finished")                                                          \
+    /* The decoder could not read a file (--decode, 他の形式も変換); its own reason follows. */      \
+    MESSAGE(kUndecodable, "デコードできませんでした", "Could not decode the file")                          \
     /* The progress line: %1 the seconds, %2 kMoreToCome while the level pass is still to come. */          \
     MESSAGE(kRemainingTime, "残り時間約%1%2秒", "About %1%2 seconds left")                                  \
     MESSAGE(kMoreToCome, "＋α", "+")                                                                        \

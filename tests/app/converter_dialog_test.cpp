@@ -839,15 +839,22 @@ private slots:
         QCOMPARE(result->data().original->size(), std::size_t{4410});
     }
 
+    void decodingSaysWhyAFileCannotBeRead_data() { test::addLanguageRows(); }
+
     void decodingSaysWhyAFileCannotBeRead()
     {
+        QFETCH(Language, language);
+        const test::Speaking speaking(language);
         Harness h;
         test::writeFile(h.dir / "notes.txt", {'n', 'o', 't', 'e', 's'});
         h.dialog.pathBox()->setText(QString::fromStdString((h.dir / "notes.txt").string()));
         h.dialog.decodeBox()->setChecked(true);
         h.click(app::control::kConvert);
         QCOMPARE(h.shown.size(), size_t{1});
-        QCOMPARE(h.shown[0].text, std::string("libsndfile cannot read it: Format not recognised."));
+        // The message in the window's language, the decoder's own reason under it.
+        const std::string reason = "\nlibsndfile cannot read it: Format not recognised.";
+        QCOMPARE(h.shown[0].text,
+                 (language == Language::English ? "Could not decode the file" : "デコードできませんでした") + reason);
         QCOMPARE(h.shown[0].icon, MessageIcon::None);
         QCOMPARE(h.dialog.results().count(), 0);
         QCOMPARE(h.engine->units, 0);

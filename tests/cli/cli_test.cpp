@@ -240,6 +240,9 @@ TEST(Cli, RefusalsInBothLanguages)
          d + "a.dat: The output is the input file itself\n"},
         {"plot " + d + "bad.wav " + d + "a.dat", 1, d + "bad.wav: このファイルは扱えません\n",
          d + "bad.wav: This file cannot be handled\n"},
+        {"convert --decode " + d + "bad.wav", 1,
+         d + "bad.wav: デコードできませんでした: libsndfile cannot read it: Format not recognised.\n",
+         d + "bad.wav: Could not decode the file: libsndfile cannot read it: Format not recognised.\n"},
     };
     for (const Case& c : cases) {
         for (const auto& [language, expected] : {std::pair{"ja", c.japanese}, std::pair{"en", c.english}}) {

@@ -286,7 +286,9 @@ TEST_F(ConversionTest, TheDecoderGetsTheBytesReadOnceOnlyForWhatThePlainRoadRefu
             EXPECT_EQ(outcome.outputPath, (dir / c.output).string());
         }
     }
-    EXPECT_EQ(converter.convert(request).message, "libsndfile cannot read it");
+    const ConversionOutcome broken = converter.convert(request);
+    EXPECT_EQ(broken.message, "デコードできませんでした");
+    EXPECT_EQ(broken.systemReason, "libsndfile cannot read it");
     EXPECT_FALSE(fs::exists(dir / "broken.dat"));
     EXPECT_EQ(converter.pool().count(), 0);
     // 0.1 s at 44100 Hz: six frames, one past the end, the terminator.

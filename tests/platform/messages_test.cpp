@@ -37,6 +37,7 @@ const Pinned kPinned[] = {
     {kWriteError, "書込エラー", "Write error"},
     {kAborted, "中止しました", "Aborted"},
     {kFinished, "終了しました", "Finished"},
+    {kUndecodable, "デコードできませんでした", "Could not decode the file"},
     {kRemainingTime, "残り時間約%1%2秒", "About %1%2 seconds left"},
     {kMoreToCome, "＋α", "+"},
     {kSilentRecording, "録音が無音です", "the recording is silent"},
