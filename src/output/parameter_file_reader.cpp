@@ -33,6 +33,25 @@ ParameterFileRead fault(ParameterFileFault kind, std::int64_t size, std::int32_t
     return r;
 }
 
+ParameterFileRead checkRecord(const FrameRecord& record, std::int32_t frame, std::int64_t size)
+{
+    using F = ParameterFileFault;
+    for (int w = 2 * kVoiceCount; w < 16; ++w)
+        if (record.words[w] != 0)
+            return fault(F::ReservedWord, size, frame, w, record.words[w]);
+    for (int v = 0; v < kVoiceCount; ++v) {
+        const std::int32_t level = record.words[2 * v];
+        const std::int32_t frequency = record.words[2 * v + 1];
+        if (level < 0)
+            return fault(F::NegativeLevel, size, frame, v, level);
+        if (level > kHighestLevel)
+            return fault(F::LevelTooHigh, size, frame, v, level);
+        if (frequency < kLowestFrequencyE1 || frequency > kHighestFrequencyE1)
+            return fault(F::FrequencyOutside, size, frame, v, frequency);
+    }
+    return {};
+}
+
 ParameterFileRead checkLayout(std::span<const std::uint8_t> bytes)
 {
     using F = ParameterFileFault;
@@ -58,20 +77,18 @@ ParameterFileRead checkLayout(std::span<const std::uint8_t> bytes)
     if (!isFrameRate(terminator.words[kTerminatorRateWord]))
         return fault(F::BadFrameRate, size, frameCount, kTerminatorRateWord, terminator.words[kTerminatorRateWord]);
     r.file.framesPerSecond = terminator.words[kTerminatorRateWord];
+    if (frameCount > maxFrameCount(r.file.framesPerSecond))
+        return fault(F::TooLong, size, frameCount, kTerminatorRateWord, r.file.framesPerSecond);
 
-    for (std::int32_t f = 0; f < frameCount; ++f) {
-        const FrameRecord& record = r.file.frames[static_cast<std::size_t>(f)];
-        for (int w = 2 * kVoiceCount; w < 16; ++w)
-            if (record.words[w] != 0)
-                return fault(F::ReservedWord, size, f, w, record.words[w]);
-        for (int v = 0; v < kVoiceCount; ++v)
-            if (record.words[2 * v] < 0)
-                return fault(F::NegativeLevel, size, f, v, record.words[2 * v]);
-    }
+    for (std::int32_t f = 0; f < frameCount; ++f)
+        if (ParameterFileRead bad = checkRecord(r.file.frames[static_cast<std::size_t>(f)], f, size); !bad.ok())
+            return bad;
     return r;
 }
 
 } // namespace
+
+std::int32_t maxFrameCount(std::int32_t framesPerSecond) { return kMaxSeconds * framesPerSecond + 1; }
 
 ParameterFileRead parseParameterFile(std::span<const std::uint8_t> bytes)
 {
@@ -126,8 +143,17 @@ std::string describeFault(const ParameterFileRead& r)
     case F::BadFrameRate: return "bad terminator record: frame rate " + value + ", not 15, 20, 30 or 60";
     case F::ReservedWord:
         return "frame " + frame + ": reserved word " + std::to_string(r.word) + " is " + value + ", not 0";
+    case F::TooLong:
+        return "not a parameter file: " + std::to_string(r.frame) + " frames at " + value +
+               " per second is more than the longest recording gives (" + std::to_string(maxFrameCount(r.value)) + ")";
     case F::NegativeLevel:
         return "frame " + frame + ": voice " + std::to_string(r.word) + " has a negative level (" + value + ")";
+    case F::LevelTooHigh:
+        return "frame " + frame + ": voice " + std::to_string(r.word) + " has a level of " + value +
+               ", above the largest a conversion gives (" + std::to_string(kHighestLevel) + ")";
+    case F::FrequencyOutside:
+        return "frame " + frame + ": voice " + std::to_string(r.word) + " has a frequency of " + value +
+               " tenths of a hertz, outside what a conversion finds (550 to 80000: 55 to 8000 Hz)";
     }
     return "not a parameter file";
 }

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/frame_geometry.h"
 #include "analysis/frame_record.h"
+#include "analysis/frequency_grid.h"
 
 namespace quillwave {
 
@@ -43,7 +45,8 @@ enum class ParameterFileFault {
     NotFound,
     CannotOpen, // a directory, a FIFO, no permission
     ReadError,
-    TooLarge,      // more frame records than the longest accepted input gives
+    TooLarge,      // more bytes than the longest accepted input gives at any rate
+    TooLong,       // more frame records than 600 s give at the file's own frame rate
     TooShort,      // fewer than 128 bytes: one frame record and the terminator
     OddSize,       // not a whole number of 64-byte records
     WaveFile,      // a recording given where its parameter file was meant
@@ -51,7 +54,33 @@ enum class ParameterFileFault {
     BadFrameRate,  // word 15 of the last record not 15, 20, 30 or 60
     ReservedWord,  // word 12 to 15 of a frame record not zero
     NegativeLevel,
+    LevelTooHigh,     // above the largest level a conversion can measure
+    FrequencyOutside, // a frequency the search never reports
 };
+
+// The bounds of what a conversion writes into a frame record.
+//
+// Frequencies: a voice's frequency is its slot 0 component's, and every candidate the fine
+// search measures is 55 x r^N Hz with N >= 0 and at most 8000 Hz (nothing below the grid's
+// base, nothing above its ceiling). Rounded to 1/10000 Hz and then to the nearest 0.1 Hz,
+// that is 550 to 80000.
+inline constexpr std::int32_t kLowestFrequencyE1 = static_cast<std::int32_t>(kBaseFrequency * 10);
+inline constexpr std::int32_t kHighestFrequencyE1 = static_cast<std::int32_t>(kFrequencyCeiling * 10);
+//
+// Levels: a level is the mean absolute value of the voice's 14 components added up, so it is
+// at most the sum of their amplitudes. An amplitude is 2|X| / m, where X is the frame's
+// correlation with a unit tone over its m samples; |X| is at most m times the frame's largest
+// sample, so an amplitude is at most twice that. Samples of the input are at most 2^23 (a
+// 16-bit sample times 256), which bounds a level by 14 x 2 x 2^23. A later voice or pass is
+// searched on the input minus tones found before, which can leave that range; but each tone,
+// when it was found, took away what it measured and so lowered the energy of the frame it was
+// measured on (m sin(2 pi f / rate) is above 5 for every candidate, so the cross terms cannot
+// outweigh it), and in practice the residual stays near the input's range: full-scale
+// squares, noise, DC and clipping give levels of at most about 2^23, a 28th of this bound.
+inline constexpr std::int32_t kHighestLevel = kSlotsPerVoice * 2 * (1 << 23);
+
+// The frame records of 600 s at `framesPerSecond`, with the one frame past the signal.
+std::int32_t maxFrameCount(std::int32_t framesPerSecond);
 
 struct ParameterFileRead {
     ParameterFileFault fault = ParameterFileFault::None;

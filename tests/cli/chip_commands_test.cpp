@@ -11,13 +11,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Three frames: voice 0 at 440 Hz, voice 1 at 80 Hz (too low for the SN76489), the rest silent.
+// Three frames: voice 0 at 440 Hz, voice 1 at 80 Hz (too low for the SN76489), the rest silent
+// at the lowest frequency a conversion reports.
 std::vector<std::uint8_t> smallFile()
 {
     std::vector<std::uint8_t> bytes;
     for (int f = 0; f < 3; ++f)
         for (int w = 0; w < 16; ++w)
-            test::putU32(bytes, w == 0 ? 8000 * 256 : w == 1 ? 4400 : w == 2 ? 2000 * 256 : w == 3 ? 800 : 0);
+            test::putU32(bytes, w == 0                 ? 8000 * 256
+                                : w == 1               ? 4400
+                                : w == 2               ? 2000 * 256
+                                : w == 3               ? 800
+                                : w < 12 && w % 2 == 1 ? 550
+                                                       : 0);
     for (int w = 0; w < 16; ++w)
         test::putU32(bytes, w == 15 ? 60 : 0);
     return bytes;

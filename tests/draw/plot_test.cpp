@@ -157,6 +157,8 @@ protected:
         for (std::int32_t f = 0; f < frames; ++f) {
             records.setVoice(f, 0, 2000000, 4400);
             records.setVoice(f, 1, 700000, 13200);
+            for (int v = 2; v < kVoiceCount; ++v)
+                records.setVoice(f, v, 0, 550); // silent, as a conversion writes it
         }
         ASSERT_TRUE(writeParameterFile(records, path.string(), frames, 60).ok());
     }

@@ -92,6 +92,43 @@ std::vector<Malformed> malformedFiles()
     cases.push_back({"a negative level", datBytes(negative, 60), ParameterFileFault::NegativeLevel,
                      "frame 2: voice 4 has a negative level (-1)"});
 
+    // What no conversion writes: the search's range of frequencies, its largest level, and more
+    // frames than 600 s give at the file's own rate.
+    struct Word {
+        const char* name;
+        int word;
+        std::int32_t value;
+        ParameterFileFault fault;
+        const char* text;
+    };
+    const Word words[] = {
+        {"a level above the largest", 6, 234881025, ParameterFileFault::LevelTooHigh,
+         "frame 1: voice 3 has a level of 234881025, above the largest a conversion gives (234881024)"},
+        {"a frequency of zero", 3, 0, ParameterFileFault::FrequencyOutside,
+         "frame 1: voice 1 has a frequency of 0 tenths of a hertz, outside what a conversion finds (550 to 80000: 55 "
+         "to 8000 Hz)"},
+        {"a frequency below 55 Hz", 1, 549, ParameterFileFault::FrequencyOutside,
+         "frame 1: voice 0 has a frequency of 549 tenths of a hertz, outside what a conversion finds (550 to 80000: "
+         "55 to 8000 Hz)"},
+        {"a negative frequency", 11, -4400, ParameterFileFault::FrequencyOutside,
+         "frame 1: voice 5 has a frequency of -4400 tenths of a hertz, outside what a conversion finds (550 to "
+         "80000: 55 to 8000 Hz)"},
+        {"a frequency above 8000 Hz", 9, 80001, ParameterFileFault::FrequencyOutside,
+         "frame 1: voice 4 has a frequency of 80001 tenths of a hertz, outside what a conversion finds (550 to "
+         "80000: 55 to 8000 Hz)"},
+    };
+    for (const Word& w : words) {
+        std::vector<FrameRecord> frames = someFrames(3);
+        frames[1].words[w.word] = w.value;
+        cases.push_back({w.name, datBytes(frames, 60), w.fault, w.text});
+    }
+    cases.push_back({"36001 frames at 15 per second", datBytes(someFrames(36001), 15), ParameterFileFault::TooLong,
+                     "not a parameter file: 36001 frames at 15 per second is more than the longest recording gives "
+                     "(9001)"});
+    cases.push_back({"18002 frames at 30 per second", datBytes(someFrames(18002), 30), ParameterFileFault::TooLong,
+                     "not a parameter file: 18002 frames at 30 per second is more than the longest recording gives "
+                     "(18001)"});
+
     std::vector<std::uint8_t> huge(64 * 36003, 0);
     huge.back() = 0;
     huge[64 * 36002 + 60] = 60;
@@ -124,6 +161,19 @@ TEST(ParameterFileReader, AcceptsWhatAConversionWrites)
     ASSERT_TRUE(three.ok());
     EXPECT_EQ(three.file.level(2, 5), 3005);
     EXPECT_EQ(three.file.frequencyE1(2, 5), 4450);
+
+    // The edges of what a conversion writes: 55 and 8000 Hz, the largest level, 600 s and the
+    // frame past the signal at every rate.
+    std::vector<FrameRecord> edges = someFrames(2);
+    edges[0].words[1] = 550;
+    edges[0].words[3] = 80000;
+    edges[1].words[0] = 234881024;
+    edges[1].words[2] = 0;
+    EXPECT_TRUE(parseParameterFile(datBytes(edges, 60)).ok());
+    for (int fps : {15, 20, 30, 60}) {
+        const ParameterFileRead longest = parseParameterFile(datBytes(someFrames(600 * fps + 1), fps));
+        EXPECT_TRUE(longest.ok()) << fps << ": " << describeFault(longest);
+    }
 }
 
 // Every command that reads a .dat refuses these with one line naming the file and the fault,
@@ -148,12 +198,15 @@ TEST(ParameterFileReader, RefusesMalformedFilesEverywhere)
 
         const std::string line = path.string() + ": " + c.text + "\n";
         const fs::path out = dir / "out";
+        const fs::path recording = dir / "input.wav";
+        test::writeFile(recording, test::makeWave({}));
         const std::string commands[] = {
             "dump " + path.string(),
             "export " + path.string() + " -o " + out.string(),
             "export --format json " + path.string(),
             "render " + path.string() + " -o " + out.string(),
             "render " + path.string(),
+            "plot " + recording.string() + " " + path.string() + " -o " + out.string() + ".png",
         };
         for (const std::string& command : commands) {
             const test::CliResult r = test::runCliSplit(command);
@@ -161,6 +214,7 @@ TEST(ParameterFileReader, RefusesMalformedFilesEverywhere)
             EXPECT_EQ(r.err, line) << command;
             EXPECT_EQ(r.out, "") << command;
             EXPECT_FALSE(fs::exists(out)) << command;
+            EXPECT_FALSE(fs::exists(out.string() + ".png")) << command;
             EXPECT_FALSE(fs::exists(dir / "input.preview.wav")) << command;
         }
     }

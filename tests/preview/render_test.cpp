@@ -20,11 +20,15 @@ using preview::RenderSettings;
 using preview::Waveform;
 
 // A file of `frames` frames in which every voice is silent until set.
+// Every voice silent at 55 Hz, the frequency a conversion gives a silent frame.
 ParameterFile silentFile(int frames, int fps = 60)
 {
     ParameterFile file;
     file.framesPerSecond = fps;
     file.frames.resize(static_cast<std::size_t>(frames));
+    for (FrameRecord& record : file.frames)
+        for (int v = 0; v < kVoiceCount; ++v)
+            record.words[2 * v + 1] = kLowestFrequencyE1;
     return file;
 }
 
