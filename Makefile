@@ -11,6 +11,9 @@
 #   make sanitize                builds build-asan and runs the whole suite under ASan + UBSan
 #   make fuzz FUZZ_SECONDS=N     fuzzes the input path for N seconds on one core
 #   make fuzz-merge              folds what fuzzing found into fuzz/corpus, minimised
+#   make fuzz-dat FUZZ_SECONDS=N     fuzzes the .dat reader and what every command makes of a file
+#   make fuzz-decode FUZZ_SECONDS=N  fuzzes convert --decode's path, libsndfile reading from memory
+#   make fuzz-more-merge             folds what those two found into fuzz/dat-corpus, fuzz/decode-corpus
 #   make fuzz-engines FUZZ_SECONDS=N   holds the fast engine to the reference, byte for byte
 #   make fuzz-engines-merge      minimises what that found (pick cheap ones for fuzz/engines-corpus)
 # Other machines (make cross-deps installs the arm64 cross build and qemu-user):
@@ -22,7 +25,7 @@ JOBS ?= $(shell nproc)
 SAMPLE ?= examples/hello.wav
 
 .PHONY: all deps build sample test bench package clean dev-deps sanitize fuzz fuzz-build fuzz-merge \
-	fuzz-engines fuzz-engines-build fuzz-engines-merge cross-deps check-aarch64 check-old-x86
+	fuzz-more-build fuzz-dat fuzz-decode fuzz-more-merge fuzz-engines fuzz-engines-build fuzz-engines-merge cross-deps check-aarch64 check-old-x86
 
 all: build
 
@@ -128,6 +131,35 @@ fuzz-engines: fuzz-engines-build
 fuzz-engines-merge: fuzz-engines-build
 	rm -rf $(ENGINES_WORK)/merged && mkdir -p $(ENGINES_WORK)/merged
 	$(ENGINES_FUZZER) -merge=1 -max_len=80 $(ENGINES_WORK)/merged fuzz/engines-corpus $(ENGINES_WORK)/corpus
+
+# The parameter-file fuzzer (the .dat reader and what every command makes of a file) and the
+# decode fuzzer (convert --decode's path, libsndfile reading from memory): ASan + UBSan like the
+# input path's; what they find goes to $(FUZZ_WORK)/dat and $(FUZZ_WORK)/decode.
+LSAN_SUPPRESSIONS = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+fuzz-more-build: dev-deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_parameter_file fuzz_decode
+	mkdir -p $(FUZZ_WORK)/dat/corpus $(FUZZ_WORK)/dat/crashes $(FUZZ_WORK)/decode/corpus $(FUZZ_WORK)/decode/crashes
+
+fuzz-dat: fuzz-more-build
+	$(FUZZ_BUILD)/bin/fuzz_parameter_file $(FUZZ_WORK)/dat/corpus fuzz/dat-corpus -max_len=4096 \
+	  -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_WORK)/dat/crashes/ -print_final_stats=1 $(FUZZ_FLAGS)
+
+fuzz-decode: fuzz-more-build
+	$(LSAN_SUPPRESSIONS) $(FUZZ_BUILD)/bin/fuzz_decode $(FUZZ_WORK)/decode/corpus fuzz/decode-corpus \
+	  -max_len=16384 -timeout=20 -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_WORK)/decode/crashes/ \
+	  -print_final_stats=1 $(FUZZ_FLAGS)
+
+# Minimises both folders' finds into fuzz/dat-corpus and fuzz/decode-corpus (commit them).
+fuzz-more-merge: fuzz-more-build
+	rm -rf $(FUZZ_WORK)/dat/merged $(FUZZ_WORK)/decode/merged
+	mkdir -p $(FUZZ_WORK)/dat/merged $(FUZZ_WORK)/decode/merged
+	$(FUZZ_BUILD)/bin/fuzz_parameter_file -merge=1 -max_len=4096 $(FUZZ_WORK)/dat/merged fuzz/dat-corpus \
+	  $(FUZZ_WORK)/dat/corpus
+	$(LSAN_SUPPRESSIONS) $(FUZZ_BUILD)/bin/fuzz_decode -merge=1 -max_len=16384 $(FUZZ_WORK)/decode/merged \
+	  fuzz/decode-corpus $(FUZZ_WORK)/decode/corpus
+	rm -rf fuzz/dat-corpus fuzz/decode-corpus
+	mv $(FUZZ_WORK)/dat/merged fuzz/dat-corpus
+	mv $(FUZZ_WORK)/decode/merged fuzz/decode-corpus
 
 # arm64: the library, the command line and the test suite, cross-built and run under qemu.
 AARCH64_BUILD ?= build-aarch64

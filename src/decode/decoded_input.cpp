@@ -131,7 +131,9 @@ Result<std::vector<std::uint8_t>> decodeToWave(std::span<const std::uint8_t> byt
         return tooLong();
 
     const int rate = decodedRate(info.samplerate);
-    Collector collector(rate, info.frames > 0 ? static_cast<double>(info.frames) / info.samplerate : 0.0);
+    // A length the reader does not know (SF_COUNT_MAX, as MP3 may give) is no hint at all.
+    const bool lengthKnown = info.frames > 0 && info.frames <= limitFrames;
+    Collector collector(rate, lengthKnown ? static_cast<double>(info.frames) / info.samplerate : 0.0);
     const Resampler::Sink sink = [&collector](std::span<const double> piece) { return collector.add(piece); };
     std::unique_ptr<Resampler> resampler;
     if (info.samplerate != rate)

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "fuzz/decode.h"
 #include "fuzz/engines.h"
 #include "fuzz/input_path.h"
+#include "fuzz/parameter_file.h"
+#include "output/parameter_file_reader.h"
 #include "support/test_support.h"
 
 namespace quillwave {
@@ -43,6 +46,33 @@ TEST(FuzzCorpus, EveryRecordingConvertsAlikeOnBothEngines)
     for (const fs::path& input : inputs) {
         const std::vector<std::uint8_t> bytes = test::readFile(input);
         EXPECT_EQ(fuzz::runEngines(bytes.data(), bytes.size()), 0) << input.filename();
+    }
+}
+
+// The parameter-file fuzzer's files: what the reader refuses is refused in one line, what it
+// takes plays and exports; read from disk, every file gets what the bytes in memory get.
+TEST(FuzzCorpus, EveryParameterFileReadsAsItsBytes)
+{
+    const std::vector<fs::path> inputs = corpusFiles(QUILLWAVE_DAT_CORPUS);
+    ASSERT_GT(inputs.size(), 5u) << "the committed corpus is missing";
+    for (const fs::path& input : inputs) {
+        const std::vector<std::uint8_t> bytes = test::readFile(input);
+        EXPECT_EQ(fuzz::runParameterFile(bytes.data(), bytes.size()), 0) << input.filename();
+        const ParameterFileRead fromDisk = readParameterFile(input.string());
+        const ParameterFileRead fromMemory = parseParameterFile(bytes);
+        EXPECT_EQ(fromDisk.fault, fromMemory.fault) << input.filename();
+        EXPECT_EQ(describeFault(fromDisk), describeFault(fromMemory)) << input.filename();
+    }
+}
+
+// The decode fuzzer's files, libsndfile reading them from memory.
+TEST(FuzzCorpus, EveryFileDecodesOrIsRefusedInOneLine)
+{
+    const std::vector<fs::path> inputs = corpusFiles(QUILLWAVE_DECODE_CORPUS);
+    ASSERT_GT(inputs.size(), 5u) << "the committed corpus is missing";
+    for (const fs::path& input : inputs) {
+        const std::vector<std::uint8_t> bytes = test::readFile(input);
+        EXPECT_EQ(fuzz::runDecode(bytes.data(), bytes.size()), 0) << input.filename();
     }
 }
 
