@@ -33,8 +33,14 @@ int runDecode(const std::uint8_t* data, std::size_t size)
     block.resize(block.size() + kReadSlack, 0);
     const ParsedWave parsed = parseWave(block.data(), static_cast<std::int64_t>(wave.size()));
     const WaveFormat& f = parsed.format;
-    // Too long for a conversion is the job's to say; every other check passes.
-    DECODE_CHECK(parsed.message.empty() || parsed.refusal == WaveRefusal::TooLong);
+    // Too long for a conversion is the job's to say (up to twice 600 s are decoded, so that it
+    // can); every other check passes.
+    if (parsed.refusal == WaveRefusal::TooLong) {
+        DECODE_CHECK(wave.size() > 44 + 2 * static_cast<std::size_t>(kMaxSeconds) * 44100);
+        DECODE_CHECK(wave.size() <= 44 + 2 * static_cast<std::size_t>(decode::kMaxDecodedSeconds) * 48000);
+        return 0;
+    }
+    DECODE_CHECK(parsed.message.empty());
     DECODE_CHECK(f.formatTag == 1 && f.channelCount == 1 && f.bitsPerSample == 16);
     DECODE_CHECK(f.sampleRate == 44100 || f.sampleRate == 48000);
     DECODE_CHECK(f.dataStart + static_cast<std::size_t>(f.dataBytes) == wave.size());

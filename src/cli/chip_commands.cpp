@@ -2,11 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 
-#include "cli/console_progress.h"
+#include "chips/chip_render.h"
 #include "cli/exit_status.h"
 #include "cli/option_checks.h"
 #include "cli/output_file.h"
@@ -14,6 +15,7 @@
 #include "cli/read_parameters.h"
 #include "output/parameter_file_reader.h"
 #include "output/wave_writer.h"
+#include "platform/display_name.h"
 
 namespace quillwave::cli {
 namespace {
@@ -23,10 +25,13 @@ bool endsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// Sized to the text, so that a long file name does not cut a line (or its newline) short.
 std::string format(const char* pattern, auto... values)
 {
-    char line[256];
-    std::snprintf(line, sizeof line, pattern, values...);
+    const int length = std::snprintf(nullptr, 0, pattern, values...);
+    std::string line(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    std::snprintf(line.data(), line.size(), pattern, values...);
+    line.pop_back();
     return line;
 }
 
@@ -61,7 +66,7 @@ public:
             drawn_ = true;
             percent_ = percent;
         }
-        return !ConsoleProgress::interrupted();
+        return true; // a signal ends the render through the process's own handler
     }
 
 private:
@@ -147,7 +152,7 @@ int renderChipFile(const std::string& datPath, const std::string& outputPath, co
         std::fprintf(stderr,
                      "%s: note: the voices together passed full scale; %lld samples (%.3f s) were limited, "
                      "by up to %.1f dB\n",
-                     output.c_str(), static_cast<long long>(render.audio.limitedSamples),
+                     platform::displayName(output).c_str(), static_cast<long long>(render.audio.limitedSamples),
                      static_cast<double>(render.audio.limitedSamples) / render.audio.sampleRate,
                      -20.0 * std::log10(render.audio.smallestGain));
     return kSuccess;
@@ -156,13 +161,10 @@ int renderChipFile(const std::string& datPath, const std::string& outputPath, co
 int playChip(const ParameterFile& file, const chips::ChipSettings& settings, const std::string& label, bool quiet,
              chips::ChipRender& render)
 {
-    ConsoleProgress::catchInterrupt();
-    RenderProgressLine line(label, quiet);
+    RenderProgressLine line(platform::displayName(label), quiet);
     render = chips::renderChip(file, settings, std::ref(line));
-    if (render.stopped)
-        return kInterrupted;
     if (render.audio.samples.empty()) {
-        std::cerr << label << ": libgme cannot play the VGM: " << render.problem << std::endl;
+        std::cerr << platform::displayName(label) << ": libgme cannot play the VGM: " << render.problem << std::endl;
         return kFailure;
     }
     return kSuccess;
@@ -173,10 +175,10 @@ std::string chipReport(const std::string& outputPath, const chips::ChipSettings&
 {
     const chips::ChipModel& model = *settings.model;
     const std::uint32_t clock = settings.options.clock != 0 ? settings.options.clock : model.defaultClock;
-    std::string text =
-        format("%s: %s at %u Hz, %d frames at %d per second (%.3f s), %lld bytes, %.0f bytes/s\n", outputPath.c_str(),
-               std::string(model.displayName).c_str(), clock, frames, framesPerSecond, report.seconds,
-               static_cast<long long>(report.bytes), static_cast<double>(report.bytes) / report.seconds);
+    std::string text = format("%s: %s at %u Hz, %d frames at %d per second (%.3f s), %lld bytes, %.0f bytes/s\n",
+                              platform::displayName(outputPath).c_str(), std::string(model.displayName).c_str(), clock,
+                              frames, framesPerSecond, report.seconds, static_cast<long long>(report.bytes),
+                              static_cast<double>(report.bytes) / report.seconds);
     text += format("  writes: %d to start, then at most %d in a frame (the chip's bound: %d)\n", report.startWrites,
                    report.mostWritesInFrame, model.maxWritesPerFrame);
     text += format("  %-5s %7s %10s %8s %9s %7s  %12s\n", "voice", "frames", "cents mean", "max", "dB mean", "max",

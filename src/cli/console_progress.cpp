@@ -1,6 +1,5 @@
 #include "cli/console_progress.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/ioctl.h>
@@ -8,17 +7,10 @@
 
 #include "cli/progress_line.h"
 #include "job/progress_clock.h"
+#include "platform/display_name.h"
 
 namespace quillwave::cli {
 namespace {
-
-volatile std::sig_atomic_t interruptFlag = 0;
-
-void onInterrupt(int)
-{
-    interruptFlag = 1;
-    std::signal(SIGINT, SIG_DFL);
-}
 
 // Asked at every line, so a resized window is followed.
 int terminalColumns()
@@ -43,7 +35,9 @@ void ConsoleProgress::setInput(int position, int count, const std::string& path)
     path_ = path;
 }
 
-bool ConsoleProgress::cancelRequested() { return interruptFlag != 0; }
+bool ConsoleProgress::cancelRequested() { return stopSignal() != 0; }
+
+void ConsoleProgress::analysisStarting() { polledStop_.emplace(); }
 
 void ConsoleProgress::progressed(const ConversionProgress& progress)
 {
@@ -52,7 +46,8 @@ void ConsoleProgress::progressed(const ConversionProgress& progress)
     const int percent = progress.unitsTotal > 0 ? static_cast<int>(progress.unitsDone * 100 / progress.unitsTotal) : 0;
     const std::string full = progressText(progress.remainingSeconds, progress.firstPhase, language_);
     const std::string brief = briefProgressText(progress.remainingSeconds, progress.firstPhase, language_);
-    const std::string line = progressLine(position_, count_, path_, percent, {full, brief}, terminalColumns());
+    const std::string line =
+        progressLine(position_, count_, platform::displayName(path_), percent, {full, brief}, terminalColumns());
     std::fprintf(stderr, "\r\033[K%s", line.c_str());
     std::fflush(stderr);
     drawn_ = true;
@@ -60,15 +55,12 @@ void ConsoleProgress::progressed(const ConversionProgress& progress)
 
 void ConsoleProgress::conversionEnding()
 {
+    polledStop_.reset();
     if (!drawn_)
         return;
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
     drawn_ = false;
 }
-
-void ConsoleProgress::catchInterrupt() { std::signal(SIGINT, onInterrupt); }
-
-bool ConsoleProgress::interrupted() { return interruptFlag != 0; }
 
 } // namespace quillwave::cli

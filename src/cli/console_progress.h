@@ -1,6 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
 
+#include "cli/process_guard.h"
 #include "job/conversion.h"
 #include "platform/language.h"
 
@@ -8,7 +10,7 @@ namespace quillwave::cli {
 
 // A conversion seen from a terminal: a live line on stderr (only when stderr is a terminal
 // and not silenced) shows the file's place in the batch, the share done and the remaining
-// time; Ctrl-C cancels like the window's Cancel button.
+// time; Ctrl-C (or SIGTERM, SIGHUP) cancels like the window's Cancel button.
 class ConsoleProgress final : public ConversionObserver {
 public:
     explicit ConsoleProgress(bool quiet);
@@ -20,11 +22,11 @@ public:
     void progressed(const ConversionProgress& progress) override;
     void conversionEnding() override;
 
-    // Installs the Ctrl-C handler; a second Ctrl-C ends the process at once.
-    static void catchInterrupt();
-    static bool interrupted();
+    void analysisStarting() override;
 
 private:
+    // From the analysis to the job's end a signal asks the job to stop at its next check.
+    std::optional<PolledStop> polledStop_;
     std::string path_;
     int position_ = 1;
     int count_ = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <cstdio>
 #include <iostream>
 
 #include "analysis/fast/kernel_registry.h"
@@ -11,7 +12,11 @@
 #include "cli/exit_status.h"
 #include "cli/help_format.h"
 #include "cli/option_checks.h"
+#include "cli/process_guard.h"
+#include "cli/standard_output.h"
+#include "cli/texts.h"
 #include "decode/decoded_input.h"
+#include "platform/display_name.h"
 #include "platform/messages.h"
 #include "score/preview_score.h"
 
@@ -21,26 +26,27 @@ namespace {
 // One line per file, "INPUT: message", with the output and the system's reason where they
 // tell more: a converted one on stdout (unless quiet), with its figures when they were asked
 // for; anything else on stderr.
-void report(const std::string& input, const ConversionOutcome& outcome, bool quiet, bool decoding,
+void report(const std::string& inputPath, const ConversionOutcome& outcome, bool quiet, bool decoding,
             const std::string& figures)
 {
+    const std::string input = platform::displayName(inputPath);
+    const std::string output = platform::displayName(outcome.outputPath);
     const std::string message = messages::inUserLanguage(outcome.message);
     switch (outcome.end) {
     case ConversionEnd::Finished:
-        if (!quiet)
-            std::cout << input << ": " << message << " -> " << outcome.outputPath << figures << std::endl;
+        if (!quiet) {
+            writeOut(input + ": " + message + " -> " + output + figures + "\n");
+            std::fflush(stdout); // a line at a time, also into a pipe
+        }
         return;
     case ConversionEnd::OutputExists:
-    case ConversionEnd::OutputIsInput:
-        std::cerr << input << ": " << message << ": " << outcome.outputPath << std::endl;
-        return;
+    case ConversionEnd::OutputIsInput: std::cerr << input << ": " << message << ": " << output << std::endl; return;
     case ConversionEnd::Undecodable:
         std::cerr << input << ": " << message << ": " << outcome.systemReason << std::endl;
         return;
     case ConversionEnd::CannotCreate:
     case ConversionEnd::WriteFailed:
-        std::cerr << input << ": " << message << ": " << outcome.outputPath << ": " << outcome.systemReason
-                  << std::endl;
+        std::cerr << input << ": " << message << ": " << output << ": " << outcome.systemReason << std::endl;
         return;
     default: std::cerr << input << ": " << message << std::endl; break;
     }
@@ -100,7 +106,8 @@ ConvertCommand::ConvertCommand(CLI::App& app)
                                       "quillwave-cli convert --decode [options] INPUT..."));
     command_->footer("Each INPUT.wav is written to INPUT.dat beside it (its last four characters become .dat).\n"
                      "Converted files are listed on standard output, failures on standard error.\n"
-                     "Exit status: 0 all converted, 1 any failed, 2 usage error, 130 interrupted (Ctrl-C).\n"
+                     "Exit status: 0 all converted, 1 any failed, 2 usage error, 130 interrupted (Ctrl-C; 143 SIGTERM, "
+                     "129 SIGHUP).\n"
                      "\n"
                      "Examples:\n"
                      "  quillwave-cli convert song.wav                  writes song.dat\n"
@@ -159,13 +166,13 @@ std::optional<int> ConvertCommand::run()
         common_.decoder = decode::decodeToWave;
     Converter converter;
     ConsoleProgress progress(quiet_);
-    ConsoleProgress::catchInterrupt();
 
     bool allConverted = true;
     const int count = static_cast<int>(inputs_.size());
     for (int i = 0; i < count; ++i) {
         const std::string& input = inputs_[static_cast<std::size_t>(i)];
         progress.setInput(i + 1, count, input);
+        setSubject(input);
         ConversionRequest request = common_;
         request.inputPath = input;
         request.observer = &progress;
@@ -174,9 +181,9 @@ std::optional<int> ConvertCommand::run()
             score_ && outcome.finished() ? figuresOf(outcome, common_.settings.staggered, decode_) : "";
         report(input, outcome, quiet_ && figures.empty(), decode_, figures);
         allConverted = allConverted && (outcome.finished() || outcome.end == ConversionEnd::OutputExists);
-        if (ConsoleProgress::interrupted()) {
+        if (stopSignal() != 0) {
             reportNotBegun({inputs_.begin() + i + 1, inputs_.end()});
-            return kInterrupted;
+            return stoppedStatus();
         }
     }
     return allConverted ? kSuccess : kFailure;

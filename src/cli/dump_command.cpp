@@ -6,10 +6,24 @@
 #include "analysis/frame_geometry.h"
 #include "cli/help_format.h"
 #include "cli/option_checks.h"
+#include "cli/process_guard.h"
 #include "cli/read_parameters.h"
+#include "cli/standard_output.h"
+#include "platform/display_name.h"
 #include "preview/export.h"
 
 namespace quillwave::cli {
+namespace {
+
+template <typename... Values>
+std::string format(const char* pattern, Values... values)
+{
+    char text[128];
+    const int n = std::snprintf(text, sizeof text, pattern, values...);
+    return std::string(text, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
+}
+
+} // namespace
 
 DumpCommand::DumpCommand(CLI::App& app)
 {
@@ -32,22 +46,25 @@ std::optional<int> DumpCommand::run() const
 {
     if (!*command_)
         return std::nullopt;
+    setSubject(datPath_);
     const std::optional<ParameterFile> file = readParameters(datPath_);
     if (!file)
         return 1;
     const long frames = file->frameCount();
-    std::printf("%s: %ld frames at %d per second\n", datPath_.c_str(), frames, file->framesPerSecond);
-    std::printf("frame    seconds");
+    std::string line = platform::displayName(datPath_) + ": " + std::to_string(frames) + " frames at " +
+                       std::to_string(file->framesPerSecond) + " per second\nframe    seconds";
     for (int v = 0; v < kVoiceCount; ++v)
-        std::printf("  %8s %9s", ("level" + std::to_string(v)).c_str(), ("Hz" + std::to_string(v)).c_str());
-    std::printf("\n");
+        line += format("  %8s %9s", ("level" + std::to_string(v)).c_str(), ("Hz" + std::to_string(v)).c_str());
+    writeOut(line + "\n");
     const long last = count_ == 0 ? frames : std::min(frames, first_ + count_);
-    for (long f = first_; f < last; ++f) {
+    // Every line is checked as it goes: a full disk or a closed pipe ends the dump there.
+    for (long f = first_; f < last && !standardOutputFailed(); ++f) {
         const auto frame = static_cast<std::int32_t>(f);
-        std::printf("%5ld %10s", f, preview::frameSeconds(frame, file->framesPerSecond).c_str());
+        line = format("%5ld %10s", f, preview::frameSeconds(frame, file->framesPerSecond).c_str());
         for (int v = 0; v < kVoiceCount; ++v)
-            std::printf("  %8d %9s", file->level(frame, v), preview::tenthsAsHz(file->frequencyE1(frame, v)).c_str());
-        std::printf("\n");
+            line +=
+                format("  %8d %9s", file->level(frame, v), preview::tenthsAsHz(file->frequencyE1(frame, v)).c_str());
+        writeOut(line + "\n");
     }
     return 0;
 }

@@ -4,7 +4,9 @@
 
 #include "cli/help_format.h"
 #include "cli/output_file.h"
+#include "cli/process_guard.h"
 #include "cli/read_parameters.h"
+#include "cli/standard_output.h"
 #include "preview/export.h"
 #include "preview/voice_tracking.h"
 
@@ -52,6 +54,7 @@ std::optional<int> ExportCommand::run() const
 {
     if (!*command_)
         return std::nullopt;
+    setSubject(datPath_);
     if (format_ == "vgm")
         return exportVgmFile(datPath_, outputPath_, chip_, stagger_, flags_);
     if (!outputPath_.empty())
@@ -64,8 +67,8 @@ std::optional<int> ExportCommand::run() const
         preview::exportParameters(chip_.track ? preview::trackVoices(*file) : *file,
                                   format_ == "json" ? preview::ExportFormat::Json : preview::ExportFormat::Csv);
     if (outputPath_.empty()) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        writeOut(text); // checked to its end before the command's status is given
+        return 0;
     }
     return writeOutputFile(datPath_, outputPath_, text.data(), text.size(), flags_, {datPath_});
 }

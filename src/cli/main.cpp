@@ -1,7 +1,10 @@
 // quillwave-cli: the conversion of the desktop window, for batch work.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <optional>
 #include <string>
 
@@ -11,14 +14,47 @@
 #include "cli/export_command.h"
 #include "cli/help_format.h"
 #include "cli/plot_command.h"
+#include "cli/process_guard.h"
 #include "cli/render_command.h"
 #include "cli/score_command.h"
+#include "cli/standard_output.h"
+#include "cli/texts.h"
 #include "platform/version.h"
 
 using namespace quillwave;
 
+namespace {
+
+// The one command chosen runs; the others answer that they were not. Memory that runs out
+// anywhere in it ends it with one line, as a conversion's does.
+int runChosen(cli::ConvertCommand& convert, const cli::DumpCommand& dump, const cli::ExportCommand& exportCommand,
+              const cli::RenderCommand& render, const cli::PlotCommand& plot, const cli::ScoreCommand& score)
+{
+    try {
+        std::optional<int> status = convert.run();
+        status = status ? status : dump.run();
+        status = status ? status : exportCommand.run();
+        status = status ? status : render.run();
+        status = status ? status : plot.run();
+        status = status ? status : score.run();
+        return status.value_or(cli::kUsageError);
+    } catch (const std::bad_alloc&) {
+        std::fputs(cli::texts::noMemory(cli::subject()).c_str(), stderr);
+        return cli::kFailure;
+    } catch (const std::length_error&) {
+        std::fputs(cli::texts::noMemory(cli::subject()).c_str(), stderr);
+        return cli::kFailure;
+    } catch (const std::exception& e) {
+        std::fputs(cli::texts::unexpected(cli::subject(), e.what()).c_str(), stderr);
+        return cli::kFailure;
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    cli::guardProcess();
     // The name shown in usage lines is the program's, not the path it was started by.
     CLI::App app{"Quillwave: turns a WAVE recording into six-voice tone parameters (.dat)", "quillwave-cli"};
     app.set_version_flag("-V,--version", std::string("quillwave-cli ") + kVersion, "show the version and exit");
@@ -66,28 +102,15 @@ int main(int argc, char** argv)
         render.checkUsage();
         score.checkUsage();
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        return cli::finishStandardOutput(app.exit(e));
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+        return cli::finishStandardOutput(app.exit(e));
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return cli::finishStandardOutput(app.exit(e));
     } catch (const CLI::ParseError& e) {
         app.exit(e);
         return cli::kUsageError;
     }
 
-    // The one command chosen runs; the others answer that they were not.
-    if (const std::optional<int> status = convert.run())
-        return *status;
-    if (const std::optional<int> status = dump.run())
-        return *status;
-    if (const std::optional<int> status = exportCommand.run())
-        return *status;
-    if (const std::optional<int> status = render.run())
-        return *status;
-    if (const std::optional<int> status = plot.run())
-        return *status;
-    if (const std::optional<int> status = score.run())
-        return *status;
-    return cli::kUsageError;
+    return cli::finishStandardOutput(runChosen(convert, dump, exportCommand, render, plot, score));
 }

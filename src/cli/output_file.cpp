@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "cli/exit_status.h"
+#include "cli/standard_output.h"
 #include "platform/file_io.h"
+#include "platform/display_name.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 
@@ -14,7 +16,8 @@ namespace {
 
 void sayKept(const std::string& input, const std::string& output)
 {
-    std::cerr << input << ": " << messages::inUserLanguage(messages::kOutputExists) << ": " << output << std::endl;
+    std::cerr << platform::displayName(input) << ": " << messages::inUserLanguage(messages::kOutputExists) << ": "
+              << platform::displayName(output) << std::endl;
 }
 
 } // namespace
@@ -29,7 +32,7 @@ bool outputIsAnInput(const std::string& path, std::initializer_list<std::string>
 {
     if (!platform::isOneOf(path, inputs))
         return false;
-    std::cerr << path << ": " << messages::inUserLanguage(messages::kOutputIsInput) << std::endl;
+    std::cerr << platform::displayName(path) << ": " << messages::inUserLanguage(messages::kOutputIsInput) << std::endl;
     return true;
 }
 
@@ -58,11 +61,11 @@ int writeOutputFile(const std::string& input, const std::string& path, const voi
     switch (status) {
     case platform::ReplaceStatus::Written:
         if (!flags.quiet)
-            std::cout << input << " -> " << path << std::endl;
+            writeOut(platform::displayName(input) + " -> " + platform::displayName(path) + "\n");
         return kSuccess;
     case platform::ReplaceStatus::Exists: sayKept(input, path); return kSuccess;
     default:
-        std::cerr << path << ": " << messages::inUserLanguage(writeMessage(status)) << ": "
+        std::cerr << platform::displayName(path) << ": " << messages::inUserLanguage(writeMessage(status)) << ": "
                   << std::generic_category().message(file.error()) << std::endl;
         return kFailure;
     }

@@ -1,6 +1,8 @@
 #include "cli/plot_command.h"
 
 #include <QGuiApplication>
+#include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -10,6 +12,8 @@
 #include "cli/help_format.h"
 #include "cli/option_checks.h"
 #include "cli/output_file.h"
+#include "cli/process_guard.h"
+#include "cli/texts.h"
 #include "decode/decoded_input.h"
 #include "draw/plot_file.h"
 #include "draw/plot_input.h"
@@ -52,6 +56,20 @@ std::shared_ptr<const draw::FrameStrip> lsdStrip(const score::LogSpectralDistanc
     return strip;
 }
 
+// Qt's painter does not survive memory running out: it writes through the null pointer it
+// got, or waits for ever on a helper thread it could not start. So the room it needs is asked
+// for first (and given back): the picture four times over, a margin for paths and scan lines,
+// and a stack for each of its helper threads. Without that room the command ends with its
+// one line about memory instead.
+void requirePaintingRoom(QSize size)
+{
+    constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+    const std::size_t picture = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+    const auto threads = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
+    // Called, not a new-expression, so that the compiler cannot leave the request out.
+    ::operator delete(::operator new(4 * picture + 48 * kMegabyte + threads * 8 * kMegabyte));
+}
+
 } // namespace
 
 PlotCommand::PlotCommand(CLI::App& app)
@@ -88,6 +106,7 @@ std::optional<int> PlotCommand::run() const
 {
     if (!*command_)
         return std::nullopt;
+    setSubject(datPath_);
     const std::string output = outputPath_.empty() ? besideParameterFile(datPath_, ".png") : outputPath_;
     if (const std::optional<int> status = endsBeforeWork(datPath_, output, flags_, {wavePath_, datPath_}))
         return *status;
@@ -108,10 +127,12 @@ std::optional<int> PlotCommand::run() const
         input->scene.title += QString::fromStdString("  (" + score::figuresText(score) + ")");
     }
     const std::unique_ptr<QGuiApplication> gui = offscreenGui();
+    requirePaintingRoom(QSize(width_, height_));
     const QByteArray bytes = draw::plotFile(input->scene, QSize(width_, height_),
                                             draw::plotFormatFor(output).value_or(draw::PlotFormat::Png));
     if (bytes.isEmpty()) {
-        std::cerr << output << ": cannot draw a picture of " << width_ << " x " << height_ << " pixels" << std::endl;
+        std::cerr << platform::displayName(output) << ": cannot draw a picture of " << width_ << " x " << height_
+                  << " pixels" << std::endl;
         return kFailure;
     }
     return writeOutputFile(datPath_, output, bytes.constData(), static_cast<std::size_t>(bytes.size()), flags_,

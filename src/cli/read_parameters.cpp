@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "platform/messages.h"
+#include "cli/texts.h"
 
 namespace quillwave::cli {
 
@@ -10,7 +10,7 @@ std::optional<ParameterFile> readParameters(const std::string& path)
 {
     ParameterFileRead read = readParameterFile(path);
     if (!read.ok()) {
-        std::cerr << path << ": " << messages::inUserLanguage(describeFault(read)) << std::endl;
+        std::cerr << texts::fileLine(path, describeFault(read)) << std::flush;
         return std::nullopt;
     }
     return std::move(read.file);

@@ -8,7 +8,9 @@
 #include "cli/help_format.h"
 #include "cli/option_checks.h"
 #include "cli/output_file.h"
+#include "cli/process_guard.h"
 #include "cli/read_parameters.h"
+#include "platform/display_name.h"
 #include "preview/render.h"
 #include "preview/voice_tracking.h"
 
@@ -57,6 +59,7 @@ std::optional<int> RenderCommand::run() const
 {
     if (!*command_)
         return std::nullopt;
+    setSubject(datPath_);
     std::array<bool, kVoiceCount> muted{};
     for (int v : mute_)
         muted[static_cast<std::size_t>(v)] = true;
@@ -82,7 +85,7 @@ std::optional<int> RenderCommand::run() const
         std::fprintf(stderr,
                      "%s: note: the voices together passed full scale; %lld samples (%.3f s) were limited, "
                      "by up to %.1f dB\n",
-                     output.c_str(), static_cast<long long>(audio.limitedSamples),
+                     platform::displayName(output).c_str(), static_cast<long long>(audio.limitedSamples),
                      static_cast<double>(audio.limitedSamples) / audio.sampleRate,
                      -20.0 * std::log10(audio.smallestGain));
     return 0;

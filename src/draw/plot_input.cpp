@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/messages.h"
+#include "platform/display_name.h"
 
 namespace quillwave::draw {
 namespace {
@@ -40,10 +41,10 @@ Result<PlotInput> loadPlotInput(const std::string& wavePath, const std::string& 
 {
     Result<Recording> recording = readRecording(wavePath, decoder);
     if (!recording)
-        return Failure{wavePath + ": " + messages::inUserLanguage(recording.message())};
+        return Failure{platform::displayName(wavePath) + ": " + messages::inUserLanguage(recording.message())};
     Result<ParameterFile> parameters = recording->readParameters(wavePath, datPath);
     if (!parameters)
-        return Failure{datPath + ": " + messages::inUserLanguage(parameters.message())};
+        return Failure{platform::displayName(datPath) + ": " + messages::inUserLanguage(parameters.message())};
     PlotInput input;
     input.scene =
         makePlotScene(*recording, std::make_shared<const ParameterFile>(std::move(*parameters)), wavePath, datPath);

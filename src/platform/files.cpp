@@ -1,14 +1,27 @@
 #include "platform/files.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillwave::platform {
+
+// The temporary files on their way, for a signal handler to remove: fixed slots of plain
+// bytes behind a lock-free state, as nothing else may be touched there.
+enum : int { kSlotFree, kSlotFilling, kSlotOnDisk };
+struct TemporarySlot {
+    std::atomic<int> state{kSlotFree};
+    char path[PATH_MAX] = {};
+};
+
 namespace {
 
 constexpr std::int64_t kLengthLimit = std::int64_t{1} << 31;
@@ -64,6 +77,52 @@ bool writeAll(int fd, const void* data, std::size_t length)
         length -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+TemporarySlot temporarySlots[8];
+
+TemporarySlot* registerTemporary(const std::string& path)
+{
+    for (TemporarySlot& slot : temporarySlots) {
+        int expected = kSlotFree;
+        if (path.size() < sizeof slot.path && slot.state.compare_exchange_strong(expected, kSlotFilling)) {
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.state.store(kSlotOnDisk);
+            return &slot;
+        }
+    }
+    return nullptr;
+}
+
+void unregisterTemporary(TemporarySlot*& slot)
+{
+    if (slot != nullptr)
+        slot->state.store(kSlotFree);
+    slot = nullptr;
+}
+
+// Creates the temporary file and registers it as one step that no signal on this thread cuts.
+int createTemporary(std::string& pattern, TemporarySlot*& slot)
+{
+    sigset_t stops, previous;
+    sigemptyset(&stops);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stops, signal);
+    ::pthread_sigmask(SIG_BLOCK, &stops, &previous);
+    const int fd = ::mkstemp(pattern.data());
+    const int error = errno;
+    if (fd >= 0)
+        slot = registerTemporary(pattern);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return fd;
+}
+
+// An existing file the user may not write, or one write-protected for everyone, which even
+// root leaves alone.
+bool mayReplace(const std::string& path, const struct stat& existing)
+{
+    return (existing.st_mode & 0222) != 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 mode_t defaultFileMode()
@@ -122,6 +181,10 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(resolveLinks
             error_ = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
             return;
         }
+        if (!mayReplace(target_, existing)) {
+            error_ = EACCES;
+            return;
+        }
         mode = existing.st_mode & 07777;
     }
     // The rename at the end needs the target's own name to fit; the temporary name, below,
@@ -137,7 +200,7 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(resolveLinks
     // allows must still get one, so only the start of a long name goes into it.
     constexpr std::size_t kTemporaryBaseBytes = 200;
     temporary_ = folder + "/." + baseOf(target_).substr(0, kTemporaryBaseBytes) + ".XXXXXX";
-    fd_ = ::mkstemp(temporary_.data());
+    fd_ = createTemporary(temporary_, slot_);
     if (fd_ < 0) {
         error_ = errno;
         return;
@@ -155,6 +218,7 @@ ReplacementFile::~ReplacementFile()
         ::close(fd_);
         ::unlink(temporary_.c_str());
     }
+    unregisterTemporary(slot_);
 }
 
 ReplaceStatus ReplacementFile::commit(const void* data, std::size_t length, bool keepExisting)
@@ -176,11 +240,20 @@ ReplaceStatus ReplacementFile::commit(const void* data, std::size_t length, bool
         if (!ok)
             error_ = errno;
     }
-    if (!ok) {
+    // Off the list only now: until the rename a signal must still find it.
+    if (!ok)
         ::unlink(temporary_.c_str());
+    unregisterTemporary(slot_);
+    if (!ok)
         return keepExisting && error_ == EEXIST ? ReplaceStatus::Exists : ReplaceStatus::WriteFailed;
-    }
     return ReplaceStatus::Written;
+}
+
+void removeTemporaryFiles() noexcept
+{
+    for (TemporarySlot& slot : temporarySlots)
+        if (slot.state.load() == kSlotOnDisk)
+            ::unlink(slot.path);
 }
 
 ReplaceStatus replaceFile(const std::string& path, const void* data, std::size_t length)

@@ -39,11 +39,15 @@ enum class ReplaceStatus {
     Exists,       // kept: the target exists and was not to be replaced
 };
 
+struct TemporarySlot;
+
 // The new content of `path`, on its way: created at once as a temporary file beside the
 // target (beside the target of a symbolic link), so a folder that is missing or read-only,
 // or a name that is too long, shows before any work is done. commit() writes the bytes and
 // renames the file into place, so no reader ever sees a partial file; an existing file keeps
-// its permissions. Whatever is not committed is removed with the object.
+// its permissions. Whatever is not committed is removed with the object. An existing file that
+// the user may not write, or that is write-protected (no write permission for anyone, as
+// root too), is never replaced: it cannot be created (EACCES).
 class ReplacementFile {
 public:
     explicit ReplacementFile(const std::string& path);
@@ -62,9 +66,14 @@ public:
 private:
     std::string target_;
     std::string temporary_;
+    TemporarySlot* slot_ = nullptr; // where a signal handler finds temporary_
     int fd_ = -1;
     int error_ = 0;
 };
+
+// Removes every temporary file of a ReplacementFile that is still on its way. Safe to call
+// from a signal handler: a process ended by a signal leaves no hidden file behind.
+void removeTemporaryFiles() noexcept;
 
 // Creates and commits a ReplacementFile in one go.
 ReplaceStatus replaceFile(const std::string& path, const void* data, std::size_t length);

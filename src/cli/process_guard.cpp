@@ -1,0 +1,110 @@
+#include "cli/process_guard.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "cli/texts.h"
+#include "platform/files.h"
+
+namespace quillwave::cli {
+namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+std::atomic<int> caughtSignal{0};
+std::atomic<bool> polled{false};
+
+// The line a signal ends the command with, ready to write from the handler: two buffers, so
+// that a new subject never tears the one a handler on another thread may be writing.
+struct AbortLine {
+    char text[4096];
+    std::size_t length = 0;
+};
+AbortLine abortLines[2];
+std::atomic<int> currentLine{-1};
+std::string subjectPath;
+
+void writeAbortLine()
+{
+    const int at = currentLine.load();
+    if (at < 0)
+        return;
+    const AbortLine& line = abortLines[at];
+    for (std::size_t done = 0; done < line.length;) {
+        const ssize_t n = ::write(STDERR_FILENO, line.text + done, line.length - done);
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// Only async-signal-safe calls: atomics, unlink, write, _exit.
+void onStop(int signal)
+{
+    int first = 0;
+    const bool isFirst = caughtSignal.compare_exchange_strong(first, signal);
+    if (isFirst && polled.load())
+        return;
+    platform::removeTemporaryFiles();
+    writeAbortLine();
+    ::_exit(128 + (isFirst ? signal : first));
+}
+
+void holdClosedDescriptors()
+{
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free descriptor is this one. Standard output is opened for reading so
+        // that writing to it fails as writing to a closed one does.
+        ::open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
+    }
+}
+
+} // namespace
+
+void guardProcess()
+{
+    holdClosedDescriptors();
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (int signal : kStopSignals) {
+        struct sigaction previous {};
+        ::sigaction(signal, nullptr, &previous);
+        if (previous.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = onStop;
+        sigemptyset(&action.sa_mask);
+        for (int other : kStopSignals)
+            sigaddset(&action.sa_mask, other);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+void setSubject(const std::string& path)
+{
+    subjectPath = path;
+    const std::string line = texts::aborted(path);
+    const int next = currentLine.load() == 0 ? 1 : 0;
+    AbortLine& target = abortLines[next];
+    target.length = std::min(line.size(), sizeof target.text);
+    std::memcpy(target.text, line.data(), target.length);
+    currentLine.store(next);
+}
+
+const std::string& subject() { return subjectPath; }
+
+int stopSignal() { return caughtSignal.load(); }
+
+int stoppedStatus() { return 128 + stopSignal(); }
+
+PolledStop::PolledStop() { polled.store(true); }
+
+PolledStop::~PolledStop() { polled.store(false); }
+
+} // namespace quillwave::cli
