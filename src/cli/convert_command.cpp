@@ -36,7 +36,7 @@ void report(const std::string& inputPath, const ConversionOutcome& outcome, bool
     case ConversionEnd::Finished:
         if (!quiet) {
             writeOut(input + ": " + message + " -> " + output + figures + "\n");
-            std::fflush(stdout); // a line at a time, also into a pipe
+            flushOut(); // a line at a time, also into a pipe
         }
         return;
     case ConversionEnd::OutputExists:

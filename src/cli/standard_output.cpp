@@ -29,6 +29,13 @@ void writeOut(std::string_view text)
         noteFailure();
 }
 
+void flushOut()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0)
+        noteFailure();
+}
+
 bool standardOutputFailed() { return firstError != 0; }
 
 int finishStandardOutput(int status)

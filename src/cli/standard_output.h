@@ -8,6 +8,9 @@ namespace quillwave::cli {
 // a failure with one line saying so.
 void writeOut(std::string_view text);
 
+// Sends what was written on at once (a line into a pipe, say), checked like a write.
+void flushOut();
+
 // True once a write has failed: a command with more to write can stop.
 bool standardOutputFailed();
 

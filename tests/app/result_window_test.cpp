@@ -49,6 +49,8 @@ struct ConvertedTone {
             words[1] = 4400;
             words[2] = f >= 60 ? 1500 * 256 : 0;
             words[3] = 8800;
+            for (int v = 2; v < 6; ++v)
+                words[2 * v + 1] = 550; // silent at 55 Hz, as a conversion writes it
         }
         std::vector<std::uint8_t> dat(122 * 64, 0);
         std::memcpy(dat.data(), parameters.frames.data(), 121 * 64);
