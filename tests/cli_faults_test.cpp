@@ -181,7 +181,7 @@ TEST_F(CliFaults, StandardOutputThatFailsIsAFailure)
             SCOPED_TRACE(std::string(sink.name) + ": " + command[0]);
             const ChildRun r = runCli(command, sink.setup);
             EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err, std::string("quillwave-cli: standard output: write error: ") + sink.reason + "\n");
+            EXPECT_EQ(r.err, std::string("quillwave-cli: standard output: 書込エラー: ") + sink.reason + "\n");
         }
     // The conversion itself was done: only its line could not be said.
     EXPECT_EQ(fs::file_size(dir / "out.dat"), 64u * (121 + 1)); // (88200 + 2 x 735 - 1) / 735 frames
@@ -202,14 +202,14 @@ TEST_F(CliFaults, FullDiskCutsNothingShort)
     const ChildRun piped =
         runCli({"export", at("long.dat")}, stdoutTo((tiny / "cut.csv").string(), O_WRONLY | O_CREAT));
     EXPECT_EQ(piped.status, 1);
-    EXPECT_EQ(piped.err, "quillwave-cli: standard output: write error: No space left on device\n");
+    EXPECT_EQ(piped.err, "quillwave-cli: standard output: 書込エラー: No space left on device\n");
 
     fs::remove(tiny / "cut.csv");
     test::writeFile(tiny / "kept.wav", {'o', 'l', 'd'});
     const std::string kept = (tiny / "kept.wav").string();
     const ChildRun render = runCli({"render", at("long.dat"), "-o", kept});
     EXPECT_EQ(render.status, 1);
-    EXPECT_EQ(render.err, kept + ": write error: No space left on device\n");
+    EXPECT_EQ(render.err, kept + ": 書込エラー: No space left on device\n");
     EXPECT_EQ(test::readFile(kept), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_TRUE(hiddenFiles(tiny).empty());
 }
@@ -337,10 +337,10 @@ TEST_F(CliFaults, WriteProtectedOutputsAreKept)
     const Case cases[] = {
         {{"export", at("short.dat"), "-o", at("ro.csv")},
          at("ro.csv"),
-         at("ro.csv") + ": cannot create the file: Permission denied\n"},
+         at("ro.csv") + ": ファイルを作成できませんでした: Permission denied\n"},
         {{"render", at("short.dat"), "-o", at("ro.wav")},
          at("ro.wav"),
-         at("ro.wav") + ": cannot create the file: Permission denied\n"},
+         at("ro.wav") + ": ファイルを作成できませんでした: Permission denied\n"},
         {{"convert", "--passes", "1", "-o", at("ro.dat"), at("tone.wav")},
          at("ro.dat"),
          at("tone.wav") + ": ファイルを作成できませんでした: " + at("ro.dat") + ": Permission denied\n"},
@@ -379,7 +379,7 @@ TEST_F(CliFaults, AnotherUsersFileIsKept)
                                },
                                {}});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, (shared / "root.csv").string() + ": cannot create the file: Permission denied\n");
+    EXPECT_EQ(r.err, (shared / "root.csv").string() + ": ファイルを作成できませんでした: Permission denied\n");
     EXPECT_EQ(test::readFile(shared / "root.csv"), previous);
     EXPECT_TRUE(hiddenFiles(shared).empty());
 }

@@ -24,7 +24,7 @@ inline std::string noMemory(const std::string& path) { return fileLine(path, mes
 // Writing to standard output failed (a full disk, a closed pipe, a closed descriptor).
 inline std::string standardOutputFailed(const std::string& reason)
 {
-    return "quillwave-cli: standard output: write error: " + reason + "\n";
+    return "quillwave-cli: standard output: " + messages::inUserLanguage(messages::kWriteError) + ": " + reason + "\n";
 }
 
 // A failure nobody foresaw, as the library worded it.

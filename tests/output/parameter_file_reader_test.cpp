@@ -135,11 +135,7 @@ std::vector<Malformed> malformedFiles()
     cases.push_back({"longer than 600 s", huge, ParameterFileFault::TooLarge,
                      "not a parameter file: 2304192 bytes is more than the longest recording gives (2304128)"});
 
-    cases.push_back({"a directory",
-                     {},
-                     ParameterFileFault::CannotOpen,
-                     "ファイルをオープンできません",
-                     true});
+    cases.push_back({"a directory", {}, ParameterFileFault::CannotOpen, "ファイルをオープンできません", true});
     cases.push_back({"a missing file", {}, ParameterFileFault::NotFound, "ファイルが見つかりません", false, true});
     return cases;
 }
