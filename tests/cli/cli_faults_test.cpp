@@ -318,8 +318,9 @@ TEST_F(CliFaults, TooLittleMemoryIsOneLine)
             }
             EXPECT_TRUE(hiddenFiles(dir.path()).empty());
         }
-        if (c.arguments[0] != "export")
+        if (c.arguments[0] != "export") {
             EXPECT_GT(refused, 0) << c.arguments[0] << " met a limit it could not work in";
+        }
     }
 }
 
