@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "analysis/fast/kernel_registry.h"
@@ -17,6 +18,7 @@
 #include "cli/texts.h"
 #include "decode/decoded_input.h"
 #include "platform/display_name.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "score/preview_score.h"
 
@@ -97,6 +99,29 @@ void reportNotBegun(const std::vector<std::string>& rest)
               << std::endl;
 }
 
+// For every input, the earlier input of the batch whose output is the same file (through a
+// symbolic or a hard link too), or nothing: found from the names, before any work.
+std::vector<std::optional<std::string>> sharedOutputs(const std::vector<std::string>& inputs,
+                                                      const ConversionRequest& common)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> outputs;
+    std::vector<std::string> resolved;
+    std::vector<std::optional<std::string>> earlier(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        ConversionRequest request = common;
+        request.inputPath = inputs[i];
+        outputs.push_back(namedOutputPath(request));
+        std::error_code error;
+        const fs::path real = fs::weakly_canonical(fs::absolute(outputs.back(), error), error);
+        resolved.push_back(outputs.back().empty() || error ? outputs.back() : real.string());
+        for (std::size_t j = 0; j < i && !outputs.back().empty() && !earlier[i]; ++j)
+            if (resolved[j] == resolved[i] || platform::isOneOf(outputs[i], {outputs[j]}))
+                earlier[i] = inputs[j];
+    }
+    return earlier;
+}
+
 } // namespace
 
 ConvertCommand::ConvertCommand(CLI::App& app)
@@ -169,8 +194,17 @@ std::optional<int> ConvertCommand::run()
 
     bool allConverted = true;
     const int count = static_cast<int>(inputs_.size());
+    const std::vector<std::optional<std::string>> shared = sharedOutputs(inputs_, common_);
     for (int i = 0; i < count; ++i) {
         const std::string& input = inputs_[static_cast<std::size_t>(i)];
+        // Even with -n: keeping the earlier one's result is not what converting this one meant.
+        if (const std::optional<std::string>& earlier = shared[static_cast<std::size_t>(i)]) {
+            ConversionRequest request = common_;
+            request.inputPath = input;
+            std::cerr << texts::sharedOutput(input, namedOutputPath(request), *earlier) << std::flush;
+            allConverted = false;
+            continue;
+        }
         progress.setInput(i + 1, count, input);
         setSubject(input);
         ConversionRequest request = common_;

@@ -27,6 +27,13 @@ inline std::string standardOutputFailed(const std::string& reason)
     return "quillwave-cli: standard output: " + messages::inUserLanguage(messages::kWriteError) + ": " + reason + "\n";
 }
 
+// Two inputs of one batch would write one output: the later one is not converted.
+inline std::string sharedOutput(const std::string& input, const std::string& output, const std::string& earlier)
+{
+    return fileLine(input, "its output " + platform::displayName(output) + " is also that of " +
+                               platform::displayName(earlier) + "; not converted, so that neither is lost");
+}
+
 // A failure nobody foresaw, as the library worded it.
 inline std::string unexpected(const std::string& path, const std::string& what) { return fileLine(path, what); }
 

@@ -83,6 +83,12 @@ Failure tooLong()
             " seconds, too long to decode (a conversion accepts at most " + std::to_string(kMaxSeconds) + " seconds)"};
 }
 
+Failure endsEarly(sf_count_t decoded, sf_count_t declared)
+{
+    return {"damaged or cut off: only " + std::to_string(decoded) + " of the " + std::to_string(declared) +
+            " frames it declares could be decoded"};
+}
+
 // The 16-bit samples at the target rate, refusing to grow past the limit.
 class Collector {
 public:
@@ -144,10 +150,12 @@ Result<std::vector<std::uint8_t>> decodeToWave(std::span<const std::uint8_t> byt
     std::vector<double> block(static_cast<std::size_t>(blockFrames * channels));
     std::vector<double> mono(static_cast<std::size_t>(blockFrames));
     bool stopped = false;
+    sf_count_t framesRead = 0;
     while (!stopped) {
         const sf_count_t frames = sf_readf_double(file.get(), block.data(), blockFrames);
         if (frames <= 0)
             break;
+        framesRead += frames;
         for (sf_count_t i = 0; i < frames; ++i) {
             double sum = 0.0;
             for (sf_count_t c = 0; c < channels; ++c)
@@ -159,6 +167,10 @@ Result<std::vector<std::uint8_t>> decodeToWave(std::span<const std::uint8_t> byt
     }
     if (!stopped && sf_error(file.get()) != SF_ERR_NO_ERROR)
         return Failure{std::string("libsndfile stopped reading it: ") + sf_strerror(file.get())};
+    // All or nothing: a damaged or cut-off file that declares its length is not converted in
+    // part. Only a file whose length is unknown ends where the decoder cleanly ends.
+    if (!stopped && lengthKnown && framesRead < info.frames)
+        return endsEarly(framesRead, info.frames);
     if (!stopped && resampler)
         stopped = !resampler->finish(sink);
     if (stopped)

@@ -126,6 +126,13 @@ std::optional<LoadedInput> prepareInput(WorkPool& pool, const ConversionRequest&
 
 } // namespace
 
+std::string namedOutputPath(const ConversionRequest& request)
+{
+    if (!request.outputPath.empty() || hasWaveName({request.inputPath, request.waveBytes}))
+        return outputPathOf(request, false);
+    return request.decoder ? outputPathOf(request, true) : std::string();
+}
+
 Converter::Converter(const Clock& clock) : clock_(clock) {}
 
 Converter::~Converter() = default;

@@ -98,6 +98,12 @@ struct ConversionOutcome {
     bool finished() const { return end == ConversionEnd::Finished; }
 };
 
+// The output a request writes, as far as the names tell before anything is read: -o, else
+// the rule for a name ending in "wav", else (with a decoder) the rule for a decoded input;
+// empty when the name alone refuses the input. A batch finds the inputs that would share an
+// output with it.
+std::string namedOutputPath(const ConversionRequest& request);
+
 // Converts WAVE input into parameter files, one job at a time. The large arrays and the
 // engine live here and are reused from job to job.
 class Converter {

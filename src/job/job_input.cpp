@@ -36,7 +36,10 @@ bool hasWaveName(const InputSource& source)
 
 bool goesToDecoder(const InputSource& source, const CheckedInput& input)
 {
-    return input.fault != InputFault::Unreadable && (!hasWaveName(source) || !input.accepted());
+    // A WAVE refused for its length is refused decoded too: a decoder would convert the part
+    // that is there, or the first 600 s.
+    const bool lengthRefused = input.refusal == WaveRefusal::DataLength || input.refusal == WaveRefusal::TooLong;
+    return input.fault != InputFault::Unreadable && (!hasWaveName(source) || !input.accepted()) && !lengthRefused;
 }
 
 FileBlock readSource(WorkPool& pool, const InputSource& source)

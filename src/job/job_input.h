@@ -48,7 +48,8 @@ struct CheckedInput {
 bool hasWaveName(const InputSource& source);
 
 // With a decoder at hand, whether a checked input is decoded first: the plain conversion
-// refuses it for its name or its content (a file it cannot read at all is not).
+// refuses it for its name or its content (a file it cannot read at all, or one refused for
+// its length, is not).
 bool goesToDecoder(const InputSource& source, const CheckedInput& input);
 
 // The job's first input step: the file read (or the bytes copied) into one pool block, laid
