@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <sndfile.h>
 #include <sys/stat.h>
 
@@ -89,6 +90,54 @@ Failure endsEarly(sf_count_t decoded, sf_count_t declared)
             " frames it declares could be decoded"};
 }
 
+Failure nothingDecoded() { return {"damaged or cut off: no audio could be decoded"}; }
+
+// Whether an MPEG audio file states its length in a Xing, Info or VBRI frame at its start, as
+// LAME and most encoders write one. Without it the decoder's length is an estimate from the
+// file's size and its first frame's bit rate, which a whole file misses either way.
+bool mpegStatesItsLength(std::span<const std::uint8_t> bytes)
+{
+    std::size_t at = 0;
+    if (bytes.size() >= 10 && std::memcmp(bytes.data(), "ID3", 3) == 0) {
+        const std::size_t tagSize = static_cast<std::size_t>((bytes[6] & 0x7f) << 21 | (bytes[7] & 0x7f) << 14 |
+                                                             (bytes[8] & 0x7f) << 7 | (bytes[9] & 0x7f));
+        at = 10 + tagSize + ((bytes[5] & 0x10) != 0 ? 10 : 0);
+    }
+    if (at + 4 > bytes.size() || bytes[at] != 0xff || (bytes[at + 1] & 0xe0) != 0xe0)
+        return false;
+    const bool mpeg1 = (bytes[at + 1] & 0x18) == 0x18;
+    const bool mono = (bytes[at + 3] & 0xc0) == 0xc0;
+    const bool crc = (bytes[at + 1] & 0x01) == 0;
+    const std::size_t xing = at + 4 + (crc ? 2 : 0) + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    const auto tagAt = [&bytes](std::size_t offset, const char* tag) {
+        return offset + 4 <= bytes.size() && std::memcmp(bytes.data() + offset, tag, 4) == 0;
+    };
+    return tagAt(xing, "Xing") || tagAt(xing, "Info") || tagAt(at + 36, "VBRI");
+}
+
+// Whether the file's length, as the reader gives it, is one the file declares: not unknown,
+// not past the limit, and not an MPEG estimate.
+bool declaresItsLength(const SF_INFO& info, sf_count_t limitFrames, std::span<const std::uint8_t> bytes)
+{
+    if (info.frames <= 0 || info.frames > limitFrames)
+        return false;
+    return (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG || mpegStatesItsLength(bytes);
+}
+
+// libsndfile reads past the damage in an Ogg stream (a page that fails its checksum is
+// skipped, a cut-off stream just ends) and only says so in its log.
+bool oggDamaged(SNDFILE* file, const SF_INFO& info)
+{
+    if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_OGG)
+        return false;
+    std::string log(16384, '\0');
+    sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    for (const char* sign : {"hole", "Corrupted", "without an End-Of-Stream"})
+        if (log.find(sign) != std::string::npos)
+            return true;
+    return false;
+}
+
 // The 16-bit samples at the target rate, refusing to grow past the limit.
 class Collector {
 public:
@@ -137,9 +186,10 @@ Result<std::vector<std::uint8_t>> decodeToWave(std::span<const std::uint8_t> byt
         return tooLong();
 
     const int rate = decodedRate(info.samplerate);
+    const bool lengthKnown = declaresItsLength(info, limitFrames, bytes);
     // A length the reader does not know (SF_COUNT_MAX, as MP3 may give) is no hint at all.
-    const bool lengthKnown = info.frames > 0 && info.frames <= limitFrames;
-    Collector collector(rate, lengthKnown ? static_cast<double>(info.frames) / info.samplerate : 0.0);
+    const bool lengthHint = info.frames > 0 && info.frames <= limitFrames;
+    Collector collector(rate, lengthHint ? static_cast<double>(info.frames) / info.samplerate : 0.0);
     const Resampler::Sink sink = [&collector](std::span<const double> piece) { return collector.add(piece); };
     std::unique_ptr<Resampler> resampler;
     if (info.samplerate != rate)
@@ -168,9 +218,12 @@ Result<std::vector<std::uint8_t>> decodeToWave(std::span<const std::uint8_t> byt
     if (!stopped && sf_error(file.get()) != SF_ERR_NO_ERROR)
         return Failure{std::string("libsndfile stopped reading it: ") + sf_strerror(file.get())};
     // All or nothing: a damaged or cut-off file that declares its length is not converted in
-    // part. Only a file whose length is unknown ends where the decoder cleanly ends.
+    // part. Only a file whose length is unknown ends where the decoder cleanly ends, and a
+    // stream that gives nothing at all has not ended cleanly.
     if (!stopped && lengthKnown && framesRead < info.frames)
         return endsEarly(framesRead, info.frames);
+    if (!stopped && (oggDamaged(file.get(), info) || (framesRead == 0 && info.frames != 0)))
+        return framesRead == 0 ? nothingDecoded() : Failure{"damaged or cut off: the decoder skipped over damage"};
     if (!stopped && resampler)
         stopped = !resampler->finish(sink);
     if (stopped)

@@ -95,8 +95,8 @@ std::optional<LoadedInput> prepareInput(WorkPool& pool, const ConversionRequest&
         return std::nullopt;
     };
     const InputSource source{request.inputPath, request.waveBytes};
-    const FileBlock file = readSource(pool, source);
-    CheckedInput input = checkBlock(file);
+    const auto [file, checked] = readInput(pool, source, static_cast<bool>(request.decoder));
+    CheckedInput input = checked;
     if (input.fault == InputFault::Unreadable)
         return ended(ConversionEnd::Unreadable, input);
     const bool decode = request.decoder && goesToDecoder(source, input);

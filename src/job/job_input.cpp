@@ -34,17 +34,29 @@ bool hasWaveName(const InputSource& source)
     return tail == "wav";
 }
 
-bool goesToDecoder(const InputSource& source, const CheckedInput& input)
+bool refusedForLength(WaveRefusal refusal, bool dataCutShort)
 {
-    // A WAVE refused for its length is refused decoded too: a decoder would convert the part
-    // that is there, or the first 600 s.
-    const bool lengthRefused = input.refusal == WaveRefusal::DataLength || input.refusal == WaveRefusal::TooLong;
-    return input.fault != InputFault::Unreadable && (!hasWaveName(source) || !input.accepted()) && !lengthRefused;
+    return dataCutShort || refusal == WaveRefusal::DataLength || refusal == WaveRefusal::TooLong;
 }
 
-FileBlock readSource(WorkPool& pool, const InputSource& source)
+bool goesToDecoder(const InputSource& source, const CheckedInput& input)
 {
-    return source.bytes ? copyToBlock(pool, *source.bytes) : readWholeFile(pool, source.path, kReadSlack);
+    return input.fault != InputFault::Unreadable && (!hasWaveName(source) || !input.accepted()) &&
+           !refusedForLength(input.refusal, input.dataCutShort);
+}
+
+FileBlock readSource(WorkPool& pool, const InputSource& source, const ReadOn& readOn)
+{
+    if (source.bytes)
+        return copyToBlock(pool, *source.bytes);
+    HeaderCheck header;
+    if (readOn) {
+        header.bytes = kHeaderBytes;
+        header.readOn = [&readOn](const std::uint8_t* head, std::int64_t fileLength) {
+            return readOn(parseWave(head, fileLength));
+        };
+    }
+    return readWholeFile(pool, source.path, kReadSlack, header);
 }
 
 CheckedInput checkBlock(const FileBlock& file)
@@ -59,6 +71,7 @@ CheckedInput checkBlock(const FileBlock& file)
     input.block = file.block;
     input.format = parsed.format;
     input.refusal = parsed.refusal;
+    input.dataCutShort = parsed.dataCutShort;
     if (!parsed.message.empty()) {
         input.fault = InputFault::Unacceptable;
         input.message = parsed.message;
@@ -67,6 +80,22 @@ CheckedInput checkBlock(const FileBlock& file)
 }
 
 CheckedInput checkInput(WorkPool& pool, const InputSource& source) { return checkBlock(readSource(pool, source)); }
+
+ReadInput readInput(WorkPool& pool, const InputSource& source, bool decoderAtHand)
+{
+    // Only the header decides what becomes of a file that no decoder will read.
+    const ReadOn readOn = [decoderAtHand](const ParsedWave& header) {
+        return header.message.empty() || (decoderAtHand && !refusedForLength(header.refusal, header.dataCutShort));
+    };
+    ReadInput read{readSource(pool, source, readOn), {}};
+    read.input = checkBlock(read.file);
+    if (read.input.dataCutShort) {
+        read.input.refusal = WaveRefusal::DataLength; // so no road offers to decode it
+        if (decoderAtHand)
+            read.input.message = messages::kBadDataLength;
+    }
+    return read;
+}
 
 LoadedInput loadSignal(WorkPool& pool, const CheckedInput& checked)
 {

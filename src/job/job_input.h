@@ -37,6 +37,7 @@ struct CheckedInput {
     InputFault fault = InputFault::None;
     std::string message; // empty when accepted
     WaveRefusal refusal = WaveRefusal::None;
+    bool dataCutShort = false; // as ParsedWave says
     const std::uint8_t* block = nullptr;
     WaveFormat format;
 
@@ -47,20 +48,39 @@ struct CheckedInput {
 // last three bytes are "wav" in any case (the byte before them need not be a dot).
 bool hasWaveName(const InputSource& source);
 
+// A WAVE cut short, or too long, is refused for its length on every road: a decoder would
+// convert the part that is there, or the first 600 s.
+bool refusedForLength(WaveRefusal refusal, bool dataCutShort);
+
 // With a decoder at hand, whether a checked input is decoded first: the plain conversion
 // refuses it for its name or its content (a file it cannot read at all, or one refused for
 // its length, is not).
 bool goesToDecoder(const InputSource& source, const CheckedInput& input);
 
+// Whether the rest of a file whose header parsed as given is worth reading.
+using ReadOn = std::function<bool(const ParsedWave& header)>;
+
 // The job's first input step: the file read (or the bytes copied) into one pool block, laid
-// out as readWholeFile lays it out.
-FileBlock readSource(WorkPool& pool, const InputSource& source);
+// out as readWholeFile lays it out. With `readOn`, a file whose header it turns down is not
+// read past its header (the block holds the header alone), and checkBlock refuses it as it
+// would the whole file.
+FileBlock readSource(WorkPool& pool, const InputSource& source, const ReadOn& readOn = {});
 
 // The second: the block's "fmt " and "data" chunks validated.
 CheckedInput checkBlock(const FileBlock& file);
 
 // Both, so that a caller can ask whether a file would be accepted: nothing else is allocated.
 CheckedInput checkInput(WorkPool& pool, const InputSource& source);
+
+// Both, as a road with a decoder at hand or without one takes them. A file that its header
+// refuses for good (no decoder would take it) is refused before its data is read. A WAVE cut
+// short is refused for its length (WaveRefusal::DataLength) whatever else the plain road
+// refuses it for; with a decoder at hand, with the length's message too.
+struct ReadInput {
+    FileBlock file;
+    CheckedInput input;
+};
+ReadInput readInput(WorkPool& pool, const InputSource& source, bool decoderAtHand);
 
 struct LoadedInput : CheckedInput {
     SignalBuffer signal; // residual filled; pristine allocated, not yet saved

@@ -12,8 +12,8 @@ Result<Recording> readRecording(const std::string& path, const InputDecoder& dec
 {
     WorkPool pool;
     const InputSource source{path, std::nullopt};
-    const FileBlock file = readSource(pool, source);
-    CheckedInput input = checkBlock(file);
+    const auto [file, checked] = readInput(pool, source, static_cast<bool>(decoder));
+    CheckedInput input = checked;
     if (decoder && goesToDecoder(source, input)) {
         const Result<std::vector<std::uint8_t>> wave = decoder({file.block, static_cast<std::size_t>(file.fileLength)});
         if (!wave)

@@ -71,15 +71,20 @@ ParsedWave parseWave(const std::uint8_t* block, std::int64_t fileLength)
     f.channelCount = readU16(block + fmt + 10);
     f.sampleRate = readU32(block + fmt + 12);
     f.bitsPerSample = readU16(block + fmt + 22);
-    if (f.formatTag != 1 || (f.channelCount != 1 && f.channelCount != 2) ||
-        (f.bitsPerSample != 8 && f.bitsPerSample != 16))
-        return refuse(kCannotHandle, WaveRefusal::SampleFormat);
-
     const std::uint32_t declared = readU32(block + data + 4);
     f.dataStart = data + 8;
     const std::int64_t present = fileLength - static_cast<std::int64_t>(f.dataStart);
-    if (static_cast<std::int64_t>(declared) > present)
-        return refuse(kBadDataLength, WaveRefusal::DataLength);
+    const bool cutShort = static_cast<std::int64_t>(declared) > present;
+    const auto refuseFound = [cutShort](const char* message, WaveRefusal refusal) {
+        ParsedWave parsed = refuse(message, refusal);
+        parsed.dataCutShort = cutShort;
+        return parsed;
+    };
+    if (f.formatTag != 1 || (f.channelCount != 1 && f.channelCount != 2) ||
+        (f.bitsPerSample != 8 && f.bitsPerSample != 16))
+        return refuseFound(kCannotHandle, WaveRefusal::SampleFormat);
+    if (cutShort)
+        return refuseFound(kBadDataLength, WaveRefusal::DataLength);
     f.dataBytes = static_cast<std::int32_t>(declared);
 
     if (f.sampleRate != 44100 && f.sampleRate != 48000)

@@ -7,6 +7,9 @@ namespace quillwave {
 
 inline constexpr std::size_t kScanLimit = 1024;
 inline constexpr std::size_t kReadSlack = 4096;
+// Every field the checks read lies in the first kScanLimit + 24 bytes of the file: a chunk
+// header found before the scan limit, and the "fmt " fields up to offset 22 of their chunk.
+inline constexpr std::size_t kHeaderBytes = kScanLimit + 24;
 
 // The accepted "fmt " and "data" values of an input.
 struct WaveFormat {
@@ -41,10 +44,14 @@ struct ParsedWave {
     std::string message; // empty when the file is accepted
     WaveFormat format;
     WaveRefusal refusal = WaveRefusal::None;
+    // The data chunk declares more bytes than the file holds: known once both chunks are
+    // found, whichever check then refuses the file.
+    bool dataCutShort = false;
 };
 
-// Validates the file block (the file followed by kReadSlack zero bytes). The checks run in
-// a fixed order and the first failing one decides the message.
+// Validates the file block (the file followed by kReadSlack zero bytes; only its first
+// kHeaderBytes are read). The checks run in a fixed order and the first failing one decides
+// the message.
 ParsedWave parseWave(const std::uint8_t* block, std::int64_t fileLength);
 
 // Writes the used part (sampleFrames + 32768 samples) of `residual` from the file block.

@@ -1,13 +1,14 @@
 #include "platform/file_io.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/messages.h"
 
 namespace quillwave {
 
-FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t extra)
+FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t extra, const HeaderCheck& header)
 {
     using platform::OpenStatus;
     platform::InputFile file(path);
@@ -21,10 +22,28 @@ FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t ext
     FileBlock result;
     result.fileLength = file.length();
     const std::size_t length = static_cast<std::size_t>(result.fileLength);
+    // The header is looked at first when the file is longer than it, so that a file it refuses
+    // costs neither the time to read it nor the memory to hold it.
+    std::vector<std::uint8_t> head;
+    std::size_t headGot = 0;
+    if (header.readOn && length > header.bytes) {
+        head.assign(header.bytes + extra, 0);
+        headGot = file.readUpTo(head.data(), header.bytes);
+        if (!header.readOn(head.data(), result.fileLength)) {
+            result.block = static_cast<std::uint8_t*>(pool.poolAlloc(head.size()));
+            if (result.block == nullptr)
+                return {messages::kNoMemory};
+            std::memcpy(result.block, head.data(), head.size());
+            result.headOnly = true;
+            return result;
+        }
+    }
     result.block = static_cast<std::uint8_t*>(pool.poolAlloc(length + extra));
     if (result.block == nullptr)
         return {messages::kNoMemory};
-    const std::size_t got = file.readUpTo(result.block, length);
+    if (headGot > 0)
+        std::memcpy(result.block, head.data(), headGot);
+    const std::size_t got = headGot + file.readUpTo(result.block + headGot, length - headGot);
     if (got < length)
         result.message = messages::kReadError;
     // The tail after the bytes that arrived is zero, after a short read too.

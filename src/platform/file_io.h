@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/files.h"
@@ -13,11 +14,22 @@ struct FileBlock {
     std::string message;           // empty on success
     std::uint8_t* block = nullptr; // fileLength + extra bytes, the extra ones zero
     std::int64_t fileLength = 0;
+    bool headOnly = false; // the header refused the file: the block holds the header alone
+};
+
+// A look at a file's start before its data is read: the first bytes (all of a shorter file)
+// followed by zero bytes, as the block will hold them, and the file's length. False stops
+// the read.
+struct HeaderCheck {
+    std::size_t bytes = 0;
+    std::function<bool(const std::uint8_t* head, std::int64_t fileLength)> readOn;
 };
 
 // Reads a whole file into one pool block followed by `extra` zero bytes. The block and the
-// length are also valid after a short read ("読込エラー").
-FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t extra);
+// length are also valid after a short read ("読込エラー"). With a header check, a file its
+// header refuses is neither read nor given room: the result is headOnly, its block the
+// header's bytes and zero bytes (as the check saw them), its length the file's.
+FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t extra, const HeaderCheck& header = {});
 
 // Creates or replaces `path` with `length` bytes; never leaves a partial file.
 Result<void> writeWholeFile(const void* data, std::size_t length, const std::string& path);
