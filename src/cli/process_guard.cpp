@@ -41,9 +41,19 @@ void writeAbortLine()
     }
 }
 
-// Only async-signal-safe calls: atomics, unlink, write, _exit.
+// Only async-signal-safe calls: atomics, sigaction, raise, unlink, write, _exit.
 void onStop(int signal)
 {
+    if (currentLine.load() < 0) {
+        // Nothing begun yet (the command line is still being read): the signal's own default
+        // ends the process, as if no handler were there.
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        ::sigaction(signal, &fallback, nullptr);
+        ::raise(signal); // delivered as the handler returns
+        return;
+    }
     int first = 0;
     const bool isFirst = caughtSignal.compare_exchange_strong(first, signal);
     if (isFirst && polled.load())

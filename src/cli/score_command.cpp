@@ -7,6 +7,8 @@
 #include "cli/help_format.h"
 #include "cli/output_file.h"
 #include "decode/preview_at_rate.h"
+#include "cli/process_guard.h"
+#include "cli/standard_output.h"
 #include "platform/messages.h"
 #include "preview/voice_tracking.h"
 #include "score/preview_score.h"
@@ -65,6 +67,7 @@ std::optional<int> ScoreCommand::run() const
 {
     if (!*command_)
         return std::nullopt;
+    setSubject(datPath_);
     if (!framesPath_.empty() && outputIsAnInput(framesPath_, {wavePath_, datPath_}))
         return kFailure;
     WaveRefusal refusal = WaveRefusal::None;
@@ -92,8 +95,8 @@ std::optional<int> ScoreCommand::run() const
         score = score::scorePreview(
             recording, chip_.track ? preview::trackVoices(input->parameters) : input->parameters, settings);
     }
-    std::cout << withReason(score::stoiText(score.stoi), score.stoi) << "\n"
-              << withReason(score::lsdText(score.lsd.mean), score.lsd.mean) << std::endl;
+    writeOut(withReason(score::stoiText(score.stoi), score.stoi) + "\n" +
+             withReason(score::lsdText(score.lsd.mean), score.lsd.mean) + "\n");
     if (!framesPath_.empty()) {
         const std::string csv = score::lsdFramesCsv(score.lsd);
         // Quiet: standard output holds the figures alone.
