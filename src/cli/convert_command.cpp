@@ -52,8 +52,10 @@ void report(const std::string& inputPath, const ConversionOutcome& outcome, bool
         return;
     default: std::cerr << input << ": " << message << std::endl; break;
     }
-    // Refused for its name, its depth, rate or channels, or where its chunks lie.
-    const bool refused = outcome.end == ConversionEnd::NotWave || outcome.end == ConversionEnd::Unacceptable;
+    // Refused for its name, its depth, rate or channels, or where its chunks lie; not for its
+    // length, which decoding refuses too.
+    const bool refused = outcome.end == ConversionEnd::NotWave ||
+                         (outcome.end == ConversionEnd::Unacceptable && !refusedForLength(outcome.refusal, false));
     if (!decoding && refused)
         hintDecode(input, std::string("convert --decode converts it (") + kDecodedKinds + ")");
 }

@@ -132,7 +132,7 @@ bool oggDamaged(SNDFILE* file, const SF_INFO& info)
         return false;
     std::string log(16384, '\0');
     sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
-    for (const char* sign : {"hole", "Corrupted", "without an End-Of-Stream"})
+    for (const char* sign : {"hole", "Corrupted"})
         if (log.find(sign) != std::string::npos)
             return true;
     return false;

@@ -100,7 +100,8 @@ void writeParameters(const fs::path& path, int frames)
 {
     std::vector<std::uint8_t> dat(static_cast<std::size_t>(frames + 1) * 64, 0);
     for (int f = 0; f < frames; ++f) {
-        std::int32_t words[2] = {256000, 4400};
+        // One voice at 440 Hz, the others silent at the lowest frequency a conversion gives.
+        std::int32_t words[12] = {256000, 4400, 0, 550, 0, 550, 0, 550, 0, 550, 0, 550};
         std::memcpy(dat.data() + f * 64, words, sizeof words);
     }
     dat[static_cast<std::size_t>(frames) * 64 + 60] = 60;

@@ -277,7 +277,8 @@ TEST_F(CliFaults, SignalsLeaveTheRestOfABatchAlone)
                                        ::kill(child, signal);
                                    }});
         EXPECT_EQ(r.status, 128 + signal);
-        EXPECT_EQ(r.err, at("tone.wav") + ": 中止しました\n");
+        EXPECT_EQ(r.err,
+                  at("tone.wav") + ": 中止しました\nquillwave-cli: 変換しなかったファイル: " + at("second.wav") + "\n");
         EXPECT_FALSE(fs::exists(dir / "tone.dat"));
         EXPECT_FALSE(fs::exists(dir / "second.dat"));
         EXPECT_TRUE(hiddenFiles(dir.path()).empty());

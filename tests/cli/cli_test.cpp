@@ -216,8 +216,9 @@ TEST(Cli, RefusalsInBothLanguages)
          d + "folder.wav: Cannot open the file\n"},
         {"convert " + d + "bad.wav", 1, d + "bad.wav: このファイルは扱えません\n",
          d + "bad.wav: This file cannot be handled\n"},
-        {"convert " + d + "odd.wav", 1, d + "odd.wav: データ長が正しくありません\n" + d + "odd.wav: " + hint,
-         d + "odd.wav: The data length is wrong\n" + d + "odd.wav: " + hint},
+        // Cut short: --decode refuses it too, so no hint.
+        {"convert " + d + "odd.wav", 1, d + "odd.wav: データ長が正しくありません\n",
+         d + "odd.wav: The data length is wrong\n"},
         {"convert " + d + "low.wav", 1, d + "low.wav: 44100又は48000Ｈｚにして下さい\n" + d + "low.wav: " + hint,
          d + "low.wav: The sample rate must be 44100 or 48000 Hz\n" + d + "low.wav: " + hint},
         {"convert " + d + "eight.wav", 1, d + "eight.wav: データが16Bitではありません\n" + d + "eight.wav: " + hint,

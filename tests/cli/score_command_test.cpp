@@ -40,6 +40,8 @@ protected:
             const int low = swapping ? f % 2 : 0;
             records.setVoice(f, low, 1300000, 4400);
             records.setVoice(f, 1 - low, 480000, 13200);
+            for (int v = 2; v < kVoiceCount; ++v)
+                records.setVoice(f, v, 0, 550); // silent, at the lowest frequency a conversion gives
         }
         ASSERT_TRUE(writeParameterFile(records, path.string(), frames, 60).ok());
     }
