@@ -30,8 +30,10 @@ inline std::string standardOutputFailed(const std::string& reason)
 // Two inputs of one batch would write one output: the later one is not converted.
 inline std::string sharedOutput(const std::string& input, const std::string& output, const std::string& earlier)
 {
-    return fileLine(input, "its output " + platform::displayName(output) + " is also that of " +
-                               platform::displayName(earlier) + "; not converted, so that neither is lost");
+    return platform::displayName(input) + ": " +
+           messages::filled(messages::inUserLanguage(messages::kSharedOutput),
+                            {platform::displayName(output), platform::displayName(earlier)}) +
+           "\n";
 }
 
 // A failure nobody foresaw, as the library worded it.

@@ -44,7 +44,10 @@
     /* The remaining time on a narrow terminal: %1 and %2 as above. */                                      \
     MESSAGE(kRemainingBrief, "%1%2秒", "%1%2 s")                                                            \
     /* After Ctrl-C: %1 the files of the batch that were not begun. */                                      \
-    MESSAGE(kNotBegun, "変換しなかったファイル: %1", "Not begun: %1")
+    MESSAGE(kNotBegun, "変換しなかったファイル: %1", "Not begun: %1")                                       \
+    /* A later input of a batch whose output is an earlier one's: %1 the output, %2 the earlier input. */   \
+    MESSAGE(kSharedOutput, "出力先 %1 は %2 の出力と同じため、どちらも失わないよう変換しません",            \
+            "its output %1 is also that of %2; not converted, so that neither is lost")
 
 namespace quillwave::messages {
 

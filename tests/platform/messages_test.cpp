@@ -46,6 +46,8 @@ const Pinned kPinned[] = {
     {kNoScore, "評価できません", "no score"},
     {kRemainingBrief, "%1%2秒", "%1%2 s"},
     {kNotBegun, "変換しなかったファイル: %1", "Not begun: %1"},
+    {kSharedOutput, "出力先 %1 は %2 の出力と同じため、どちらも失わないよう変換しません",
+     "its output %1 is also that of %2; not converted, so that neither is lost"},
 };
 
 TEST(Messages, EveryTextInBothLanguagesAsTheUserReadsIt)
