@@ -325,6 +325,44 @@ TEST_F(CliFaults, TooLittleMemoryIsOneLine)
     }
 }
 
+// A 1.9 GB WAVE (sparse) that its header refuses is refused with the header's message in
+// little memory: its data is never read, nor room made for it.
+TEST_F(CliFaults, AHeaderRefusesBeforeTheDataIsRead)
+{
+#ifdef QUILLWAVE_UNDER_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
+#endif
+    const auto sparse = [this](const std::string& name, std::uint16_t bits) {
+        test::WaveSpec waveSpec;
+        waveSpec.bits = bits;
+        waveSpec.declaredDataSize = 1'900'000'000 - 44;
+        test::writeFile(dir / name, test::makeWave(waveSpec));
+        fs::resize_file(dir / name, 1'900'000'000);
+    };
+    sparse("huge.wav", 16);
+    sparse("huge24.wav", 24);
+    convertBrief();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"convert", at("huge.wav")}, at("huge.wav") + ": 音声データが長すぎます\n"},
+        {{"convert", "--decode", at("huge.wav")}, at("huge.wav") + ": 音声データが長すぎます\n"},
+        {{"convert", at("huge24.wav")}, at("huge24.wav") + ": このファイルは扱えません\n"},
+        {{"plot", at("huge.wav"), at("brief.dat"), "-o", at("out.png")}, at("huge.wav") + ": 音声データが長すぎます\n"},
+    };
+    const rlimit limit{300 << 20, 300 << 20};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+        const ChildRun r = runCli(c.arguments, {[limit] { ::setrlimit(RLIMIT_AS, &limit); }, {}});
+        EXPECT_EQ(r.status, 1);
+        // The line, then the hint to decode what only its sample format kept out.
+        EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "huge.dat"));
+    }
+}
+
 // ---- outputs -------------------------------------------------------------------------------
 
 // -o never replaces a file the user may not write: one line, status 1, the file as it was.

@@ -530,5 +530,102 @@ TEST(Cli, DecodeOnRequest)
               d + "missing.mp3: ファイルが見つかりません\n" + d + "fifo.mp3: ファイルをオープンできません\n");
 }
 
+// A second of two tones in `format`, written by libsndfile.
+void writeSound(const fs::path& path, int format, int rate)
+{
+    const std::vector<std::int16_t> samples =
+        test::sineSamples(rate, static_cast<std::uint32_t>(rate), {{440.0, 8000.0}, {1250.0, 3000.0}});
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    ASSERT_EQ(sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size())), rate);
+    sf_close(file);
+}
+
+std::vector<std::uint8_t> firstHalf(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)};
+}
+
+// A damaged or cut-off input is refused whole, in one line, with --decode too: no .dat of
+// the part that could be read.
+TEST(Cli, DamagedInputsAreRefusedWhole)
+{
+    test::TempDir dir;
+    const std::string d = dir.path().string() + "/";
+    writeSound(dir / "whole.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100);
+    std::vector<std::uint8_t> flac = test::readFile(dir / "whole.flac");
+    flac[flac.size() / 2] ^= 0x10;
+    test::writeFile(dir / "flipped.flac", flac);
+    writeSound(dir / "whole.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100);
+    test::writeFile(dir / "half.wav", firstHalf(test::readFile(dir / "whole.wav")));
+    writeSound(dir / "deep.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000);
+    test::writeFile(dir / "deep-half.wav", firstHalf(test::readFile(dir / "deep.wav")));
+
+    struct Case {
+        std::string arguments;
+        std::string line; // the start of the one line on standard error
+    };
+    const Case cases[] = {
+        {"--decode " + d + "flipped.flac", d + "flipped.flac: デコードできませんでした: damaged or cut off: only "},
+        {"--decode " + d + "half.wav", d + "half.wav: データ長が正しくありません\n"},
+        {"--decode " + d + "deep-half.wav", d + "deep-half.wav: データ長が正しくありません\n"},
+        // Without --decode the plain road's own message, and no hint to decode it.
+        {d + "deep-half.wav", d + "deep-half.wav: このファイルは扱えません\n"},
+    };
+    for (const Case& c : cases) {
+        const test::CliResult r = test::runCliSplit("convert --passes 1 -o " + d + "out.dat " + c.arguments);
+        EXPECT_EQ(r.status, 1) << c.arguments;
+        EXPECT_TRUE(r.err.starts_with(c.line)) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(dir / "out.dat")) << c.arguments;
+    }
+    // The same files whole are converted.
+    EXPECT_EQ(test::runCliSplit("convert --passes 1 --decode -q " + d + "whole.flac " + d + "deep.wav").status, 0);
+}
+
+// Inputs of one batch whose outputs are one file: found before any work, the later ones
+// refused in one line naming the earlier input, with -n too.
+TEST(Cli, ABatchNeverWritesOneOutputTwice)
+{
+    test::TempDir dir;
+    const std::string d = dir.path().string() + "/";
+    writeSound(dir / "take.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100);
+    // Not even readable: had they been begun, they would have failed for that instead.
+    test::writeFile(dir / "take.flac", {1, 2, 3});
+    test::writeFile(dir / "take.mp3", {4, 5, 6});
+    const auto shared = [&d](const std::string& later, const std::string& output, const std::string& earlier) {
+        return d + later + ": 出力先 " + d + output + " は " + d + earlier +
+               " の出力と同じため、どちらも失わないよう変換しません\n";
+    };
+    const std::string batch = d + "take.wav " + d + "take.flac " + d + "take.mp3";
+
+    const test::CliResult r = test::runCliSplit("convert --passes 1 --decode " + batch);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, d + "take.wav: 終了しました -> " + d + "take.dat\n");
+    EXPECT_EQ(r.err, shared("take.flac", "take.dat", "take.wav") + shared("take.mp3", "take.dat", "take.wav"));
+    const std::vector<std::uint8_t> converted = test::readFile(dir / "take.dat");
+    EXPECT_EQ(converted.size(), 64u * 62); // one second at 60 frames, one past it, the terminator
+
+    // -n keeps take.dat for take.wav, and the later two are still refused, not "kept".
+    const test::CliResult kept = test::runCliSplit("convert --passes 1 --decode -n " + batch);
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_EQ(kept.err, d + "take.wav: 出力ファイルが既にあります: " + d + "take.dat\n" +
+                            shared("take.flac", "take.dat", "take.wav") + shared("take.mp3", "take.dat", "take.wav"));
+    EXPECT_EQ(test::readFile(dir / "take.dat"), converted);
+
+    // The same file through a link to the folder; English as well.
+    fs::create_directory_symlink(dir.path(), dir / "link");
+    const test::CliResult twice =
+        test::runCliSplit("convert --passes 1 " + d + "take.wav " + d + "link/take.wav", "QUILLWAVE_LANG=en");
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_EQ(twice.err, d + "link/take.wav: its output " + d + "link/take.dat is also that of " + d +
+                             "take.wav; not converted, so that neither is lost\n");
+}
+
 } // namespace
 } // namespace quillwave

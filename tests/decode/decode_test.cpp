@@ -300,5 +300,70 @@ TEST(Decode, RefusesWhatItCannotReadWithTheReason)
     }
 }
 
+// Whole or not at all: a file that declares its length and gives less, or whose stream the
+// decoder read past damage in, is refused; a length the decoder only estimated is no
+// declaration, so a whole file without one is decoded to its end.
+TEST(Decode, DamagedOrCutOffFilesAreRefusedWhole)
+{
+    TempDir dir;
+    const std::vector<double> signal = tone(44100, 4.0, 0.5, {1.0});
+    const auto written = [&](int format, bool constantRate = false) {
+        SF_INFO info{};
+        info.samplerate = 44100;
+        info.channels = 1;
+        info.format = format;
+        SNDFILE* file = sf_open((dir / "input").c_str(), SFM_WRITE, &info);
+        EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+        if (constantRate) {
+            int mode = SF_BITRATE_MODE_CONSTANT;
+            sf_command(file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+        }
+        sf_writef_double(file, signal.data(), static_cast<sf_count_t>(signal.size()));
+        sf_close(file);
+        return test::readFile(dir / "input");
+    };
+    const auto half = [](std::vector<std::uint8_t> bytes) {
+        bytes.resize(bytes.size() / 2);
+        return bytes;
+    };
+    const auto flipped = [](std::vector<std::uint8_t> bytes) {
+        bytes[bytes.size() / 2] ^= 0x10;
+        return bytes;
+    };
+    // A constant-rate MP3 without the Info frame that states its length, as older encoders
+    // write it: libmpg123 estimates its length from its size, a little past its end.
+    std::vector<std::uint8_t> untagged = written(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, true);
+    const auto info = std::search(untagged.begin(), untagged.begin() + 64, "Info", "Info" + 4);
+    ASSERT_NE(info, untagged.begin() + 64) << "libsndfile wrote no Info frame";
+    std::fill(info, info + 4, 0);
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string refusal; // the start of the message; empty: decoded
+    };
+    const Case cases[] = {
+        {"FLAC cut in half", half(written(SF_FORMAT_FLAC | SF_FORMAT_PCM_16)), "damaged or cut off: only "},
+        {"FLAC with a flipped bit", flipped(written(SF_FORMAT_FLAC | SF_FORMAT_PCM_16)), "damaged or cut off: only "},
+        {"Ogg Vorbis with a flipped bit", flipped(written(SF_FORMAT_OGG | SF_FORMAT_VORBIS)),
+         "damaged or cut off: the decoder skipped over damage"},
+        {"Ogg Vorbis cut in half", half(written(SF_FORMAT_OGG | SF_FORMAT_VORBIS)), "damaged or cut off"},
+        {"MP3 cut in half", half(written(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III)), "damaged or cut off: only "},
+        {"MP3 without its Info frame, whole", untagged, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<std::vector<std::uint8_t>> decoded = decodeToWave(c.bytes);
+        if (c.refusal.empty()) {
+            // Without the frame that states them, the encoder's delay and padding and that
+            // frame itself (silent now) are decoded too: a few frames of 1152 samples.
+            EXPECT_NEAR(static_cast<double>(parsed(decoded).samples.size()), 4 * 44100, 4 * 1152);
+            continue;
+        }
+        ASSERT_FALSE(decoded.ok());
+        EXPECT_TRUE(decoded.message().starts_with(c.refusal)) << decoded.message();
+    }
+}
+
 } // namespace
 } // namespace quillwave::decode

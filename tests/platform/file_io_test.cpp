@@ -128,6 +128,53 @@ TEST(ReadWholeFile, AppendsZeroBytes)
     EXPECT_EQ(refused.block, nullptr);
 }
 
+// A header check sees the file's start as the block will hold it (zero bytes after a short
+// file's end); turned down, the file is not read further and gets no room of its size.
+TEST(ReadWholeFile, AHeaderCheckCanRefuseBeforeTheRest)
+{
+    TempDir dir;
+    std::vector<std::uint8_t> bytes(5000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    writeFile(dir / "long.wav", bytes);
+    writeFile(dir / "short.wav", {'a', 'b', 'c'});
+    int looks = 0;
+    std::vector<std::uint8_t> seen;
+    const auto check = [&](bool readOn) {
+        return HeaderCheck{16, [&, readOn](const std::uint8_t* head, std::int64_t length) {
+                               ++looks;
+                               seen.assign(head, head + 16 + 8);
+                               EXPECT_EQ(length, 5000);
+                               return readOn;
+                           }};
+    };
+    std::vector<std::uint8_t> expected(bytes.begin(), bytes.begin() + 16);
+    expected.resize(16 + 8, 0);
+
+    WorkPool pool;
+    const FileBlock refused = readWholeFile(pool, (dir / "long.wav").string(), 8, check(false));
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(refused.headOnly);
+    EXPECT_EQ(refused.fileLength, 5000);
+    ASSERT_NE(refused.block, nullptr);
+    EXPECT_EQ(std::vector<std::uint8_t>(refused.block, refused.block + 24), expected);
+    EXPECT_EQ(pool.liveBlocks(), 1);
+
+    const FileBlock whole = readWholeFile(pool, (dir / "long.wav").string(), 8, check(true));
+    EXPECT_EQ(looks, 2);
+    EXPECT_FALSE(whole.headOnly);
+    EXPECT_EQ(whole.message, "");
+    EXPECT_EQ(std::vector<std::uint8_t>(whole.block, whole.block + 5000), bytes);
+    EXPECT_EQ(whole.block[5007], 0);
+
+    // A file no longer than the header is read whole at once.
+    const FileBlock small = readWholeFile(pool, (dir / "short.wav").string(), 8, check(false));
+    EXPECT_EQ(looks, 2);
+    EXPECT_FALSE(small.headOnly);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(small.block), 3), "abc");
+}
+
 TEST(WriteWholeFile, ReplacesWholeFileKeepingModeAndLinks)
 {
     TempDir dir;
