@@ -9,13 +9,13 @@ namespace quillwave {
 namespace {
 
 // The bytes in memory, laid out as the reader lays out a file.
-FileBlock copyToBlock(WorkPool& pool, std::span<const std::uint8_t> bytes)
+Result<FileBlock> copyToBlock(WorkPool& pool, std::span<const std::uint8_t> bytes)
 {
     FileBlock file;
     file.fileLength = static_cast<std::int64_t>(bytes.size());
     file.block = static_cast<std::uint8_t*>(pool.poolAlloc(bytes.size() + kReadSlack));
     if (file.block == nullptr)
-        return {messages::kNoMemory};
+        return Failure{messages::kNoMemory};
     if (!bytes.empty())
         std::memcpy(file.block, bytes.data(), bytes.size());
     std::memset(file.block + bytes.size(), 0, kReadSlack);
@@ -45,7 +45,7 @@ bool goesToDecoder(const InputSource& source, const CheckedInput& input)
            !refusedForLength(input.refusal, input.dataCutShort);
 }
 
-FileBlock readSource(WorkPool& pool, const InputSource& source, const ReadOn& readOn)
+Result<FileBlock> readSource(WorkPool& pool, const InputSource& source, const ReadOn& readOn)
 {
     if (source.bytes)
         return copyToBlock(pool, *source.bytes);
@@ -59,20 +59,21 @@ FileBlock readSource(WorkPool& pool, const InputSource& source, const ReadOn& re
     return readWholeFile(pool, source.path, kReadSlack, header);
 }
 
-CheckedInput checkBlock(const FileBlock& file)
+CheckedInput checkBlock(const Result<FileBlock>& read)
 {
     CheckedInput input;
-    if (!file.message.empty()) {
+    if (!read) {
         input.fault = InputFault::Unreadable;
-        input.message = file.message;
+        input.message = read.message();
         return input;
     }
+    const FileBlock& file = *read;
     const ParsedWave parsed = parseWave(file.block, file.fileLength);
     input.block = file.block;
     input.format = parsed.format;
     input.refusal = parsed.refusal;
     input.dataCutShort = parsed.dataCutShort;
-    if (!parsed.message.empty()) {
+    if (!parsed.accepted()) {
         input.fault = InputFault::Unacceptable;
         input.message = parsed.message;
     }
@@ -85,10 +86,10 @@ ReadInput readInput(WorkPool& pool, const InputSource& source, bool decoderAtHan
 {
     // Only the header decides what becomes of a file that no decoder will read.
     const ReadOn readOn = [decoderAtHand](const ParsedWave& header) {
-        return header.message.empty() || (decoderAtHand && !refusedForLength(header.refusal, header.dataCutShort));
+        return header.accepted() || (decoderAtHand && !refusedForLength(header.refusal, header.dataCutShort));
     };
-    ReadInput read{readSource(pool, source, readOn), {}};
-    read.input = checkBlock(read.file);
+    const Result<FileBlock> block = readSource(pool, source, readOn);
+    ReadInput read{block ? *block : FileBlock{}, checkBlock(block)};
     if (read.input.dataCutShort) {
         read.input.refusal = WaveRefusal::DataLength; // so no road offers to decode it
         if (decoderAtHand)

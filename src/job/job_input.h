@@ -35,7 +35,7 @@ enum class InputFault {
 // The input's file block in the pool (the bytes, then kReadSlack zeros), validated.
 struct CheckedInput {
     InputFault fault = InputFault::None;
-    std::string message; // empty when accepted
+    std::string message; // why not, when not accepted
     WaveRefusal refusal = WaveRefusal::None;
     bool dataCutShort = false; // as ParsedWave says
     const std::uint8_t* block = nullptr;
@@ -64,10 +64,11 @@ using ReadOn = std::function<bool(const ParsedWave& header)>;
 // out as readWholeFile lays it out. With `readOn`, a file whose header it turns down is not
 // read past its header (the block holds the header alone), and checkBlock refuses it as it
 // would the whole file.
-FileBlock readSource(WorkPool& pool, const InputSource& source, const ReadOn& readOn = {});
+Result<FileBlock> readSource(WorkPool& pool, const InputSource& source, const ReadOn& readOn = {});
 
-// The second: the block's "fmt " and "data" chunks validated.
-CheckedInput checkBlock(const FileBlock& file);
+// The second: the block's "fmt " and "data" chunks validated (a read that failed is
+// Unreadable, with the reader's message).
+CheckedInput checkBlock(const Result<FileBlock>& read);
 
 // Both, so that a caller can ask whether a file would be accepted: nothing else is allocated.
 CheckedInput checkInput(WorkPool& pool, const InputSource& source);
@@ -77,7 +78,7 @@ CheckedInput checkInput(WorkPool& pool, const InputSource& source);
 // short is refused for its length (WaveRefusal::DataLength) whatever else the plain road
 // refuses it for; with a decoder at hand, with the length's message too.
 struct ReadInput {
-    FileBlock file;
+    FileBlock file; // no block when the read failed
     CheckedInput input;
 };
 ReadInput readInput(WorkPool& pool, const InputSource& source, bool decoderAtHand);

@@ -40,13 +40,17 @@ enum class WaveRefusal {
     TooLong,
 };
 
+// The verdict on a file: accepted with its format, or refused, for a reason and with the
+// message the user is shown.
 struct ParsedWave {
-    std::string message; // empty when the file is accepted
+    std::string message; // the refusal's message
     WaveFormat format;
     WaveRefusal refusal = WaveRefusal::None;
     // The data chunk declares more bytes than the file holds: known once both chunks are
     // found, whichever check then refuses the file.
     bool dataCutShort = false;
+
+    bool accepted() const { return refusal == WaveRefusal::None; }
 };
 
 // Validates the file block (the file followed by kReadSlack zero bytes; only its first

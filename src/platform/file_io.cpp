@@ -8,14 +8,14 @@
 
 namespace quillwave {
 
-FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t extra, const HeaderCheck& header)
+Result<FileBlock> readWholeFile(WorkPool& pool, const std::string& path, std::size_t extra, const HeaderCheck& header)
 {
     using platform::OpenStatus;
     platform::InputFile file(path);
     switch (file.status()) {
-    case OpenStatus::NotFound: return {messages::kNotFound};
-    case OpenStatus::CannotOpen: return {messages::kCannotOpen};
-    case OpenStatus::TooLarge: return {messages::kCannotHandle};
+    case OpenStatus::NotFound: return Failure{messages::kNotFound};
+    case OpenStatus::CannotOpen: return Failure{messages::kCannotOpen};
+    case OpenStatus::TooLarge: return Failure{messages::kCannotHandle};
     case OpenStatus::Opened: break;
     }
 
@@ -32,7 +32,7 @@ FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t ext
         if (!header.readOn(head.data(), result.fileLength)) {
             result.block = static_cast<std::uint8_t*>(pool.poolAlloc(head.size()));
             if (result.block == nullptr)
-                return {messages::kNoMemory};
+                return Failure{messages::kNoMemory};
             std::memcpy(result.block, head.data(), head.size());
             result.headOnly = true;
             return result;
@@ -40,14 +40,13 @@ FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t ext
     }
     result.block = static_cast<std::uint8_t*>(pool.poolAlloc(length + extra));
     if (result.block == nullptr)
-        return {messages::kNoMemory};
+        return Failure{messages::kNoMemory};
     if (headGot > 0)
         std::memcpy(result.block, head.data(), headGot);
     const std::size_t got = headGot + file.readUpTo(result.block + headGot, length - headGot);
     if (got < length)
-        result.message = messages::kReadError;
-    // The tail after the bytes that arrived is zero, after a short read too.
-    std::memset(result.block + got, 0, length - got + extra);
+        return Failure{messages::kReadError};
+    std::memset(result.block + length, 0, extra);
     return result;
 }
 

@@ -11,7 +11,6 @@
 namespace quillwave {
 
 struct FileBlock {
-    std::string message;           // empty on success
     std::uint8_t* block = nullptr; // fileLength + extra bytes, the extra ones zero
     std::int64_t fileLength = 0;
     bool headOnly = false; // the header refused the file: the block holds the header alone
@@ -25,11 +24,13 @@ struct HeaderCheck {
     std::function<bool(const std::uint8_t* head, std::int64_t fileLength)> readOn;
 };
 
-// Reads a whole file into one pool block followed by `extra` zero bytes. The block and the
-// length are also valid after a short read ("読込エラー"). With a header check, a file its
+// Reads a whole file into one pool block followed by `extra` zero bytes, or fails with the
+// reader's message (after a short read, "読込エラー", the block stays in the pool until the pool
+// goes, like every other). With a header check, a file its
 // header refuses is neither read nor given room: the result is headOnly, its block the
 // header's bytes and zero bytes (as the check saw them), its length the file's.
-FileBlock readWholeFile(WorkPool& pool, const std::string& path, std::size_t extra, const HeaderCheck& header = {});
+Result<FileBlock> readWholeFile(WorkPool& pool, const std::string& path, std::size_t extra,
+                                const HeaderCheck& header = {});
 
 // Creates or replaces `path` with `length` bytes; never leaves a partial file.
 Result<void> writeWholeFile(const void* data, std::size_t length, const std::string& path);

@@ -96,9 +96,9 @@ TEST(ReadWholeFile, OpenFailuresHaveTheirMessagesAndNeverBlock)
         WorkPool pool;
         const std::string path = c.makePath(dir);
         // A FIFO or device that blocked would hang here rather than fail.
-        const FileBlock file = readWholeFile(pool, path, 4096);
-        EXPECT_EQ(file.message, c.message);
-        EXPECT_EQ(file.block, nullptr);
+        const Result<FileBlock> file = readWholeFile(pool, path, 4096);
+        EXPECT_FALSE(file.ok());
+        EXPECT_EQ(file.message(), c.message);
         EXPECT_EQ(pool.liveBlocks(), 0);
     }
 }
@@ -108,24 +108,24 @@ TEST(ReadWholeFile, AppendsZeroBytes)
     TempDir dir;
     WorkPool pool;
     writeFile(dir / "empty.wav", {});
-    FileBlock empty = readWholeFile(pool, (dir / "empty.wav").string(), 4096);
-    EXPECT_EQ(empty.message, "");
-    EXPECT_EQ(empty.fileLength, 0);
-    ASSERT_NE(empty.block, nullptr);
-    EXPECT_EQ(empty.block[4095], 0);
+    const Result<FileBlock> empty = readWholeFile(pool, (dir / "empty.wav").string(), 4096);
+    ASSERT_TRUE(empty.ok()) << empty.message();
+    EXPECT_EQ(empty->fileLength, 0);
+    ASSERT_NE(empty->block, nullptr);
+    EXPECT_EQ(empty->block[4095], 0);
 
     writeFile(dir / "abc.wav", {'a', 'b', 'c'});
-    FileBlock abc = readWholeFile(pool, (dir / "abc.wav").string(), 16);
-    EXPECT_EQ(abc.message, "");
-    EXPECT_EQ(abc.fileLength, 3);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(abc.block), 3), "abc");
+    const Result<FileBlock> abc = readWholeFile(pool, (dir / "abc.wav").string(), 16);
+    ASSERT_TRUE(abc.ok()) << abc.message();
+    EXPECT_EQ(abc->fileLength, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(abc->block), 3), "abc");
     for (int i = 3; i < 19; ++i)
-        EXPECT_EQ(abc.block[i], 0);
+        EXPECT_EQ(abc->block[i], 0);
 
     pool.refuseFrom(pool.count());
-    FileBlock refused = readWholeFile(pool, (dir / "abc.wav").string(), 16);
-    EXPECT_EQ(refused.message, messages::kNoMemory);
-    EXPECT_EQ(refused.block, nullptr);
+    const Result<FileBlock> refused = readWholeFile(pool, (dir / "abc.wav").string(), 16);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.message(), "メモリを確保できませんでした");
 }
 
 // A header check sees the file's start as the block will hold it (zero bytes after a short
