@@ -217,7 +217,10 @@ std::optional<int> ConvertCommand::run()
             score_ && outcome.finished() ? figuresOf(outcome, common_.settings.staggered, decode_) : "";
         report(input, outcome, quiet_ && figures.empty(), decode_, figures);
         allConverted = allConverted && (outcome.finished() || outcome.end == ConversionEnd::OutputExists);
-        if (stopSignal() != 0) {
+        // A signal that came once the last file was written came after the work: that file's
+        // line says how it ended, and so does the status.
+        const bool lastWritten = outcome.finished() && i + 1 == count;
+        if (stopSignal() != 0 && !lastWritten) {
             reportNotBegun({inputs_.begin() + i + 1, inputs_.end()});
             return stoppedStatus();
         }

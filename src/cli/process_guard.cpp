@@ -25,6 +25,8 @@ struct AbortLine {
 };
 AbortLine abortLines[2];
 std::atomic<int> currentLine{-1};
+// outputsPlaced() when the subject was set: a larger count says its output is in place.
+std::atomic<unsigned> placedBeforeSubject{0};
 std::string subjectPath;
 
 void writeAbortLine()
@@ -56,7 +58,10 @@ void onStop(int signal)
     }
     int first = 0;
     const bool isFirst = caughtSignal.compare_exchange_strong(first, signal);
-    if (isFirst && polled.load())
+    // Polled: the conversion ends at its next check. Once the subject's output is in place the
+    // work is done: the command ends as it would have, rather than say 中止しました of a file
+    // it has just replaced.
+    if (isFirst && (polled.load() || platform::outputsPlaced() != placedBeforeSubject.load()))
         return;
     platform::removeTemporaryFiles();
     writeAbortLine();
@@ -99,6 +104,7 @@ void guardProcess()
 void setSubject(const std::string& path)
 {
     subjectPath = path;
+    placedBeforeSubject.store(platform::outputsPlaced());
     const std::string line = texts::aborted(path);
     const int next = currentLine.load() == 0 ? 1 : 0;
     AbortLine& target = abortLines[next];

@@ -13,7 +13,8 @@ namespace quillwave::cli {
 //   leaves them) end it the same way in every command: the temporary file of an output on its
 //   way removed, an existing output untouched, one line naming the file worked on
 //   ("NAME: 中止しました"), status 128 + the signal (130 for Ctrl-C); before a command
-//   names its file, the signal's own default ends it, as nothing is begun. Where a conversion
+//   names its file, the signal's own default ends it, as nothing is begun; once the output of
+//   the file is in place, the command ends as it would have without the signal. Where a conversion
 //   runs its analysis, the first signal only asks, and the conversion ends as aborted at its
 //   next progress check (see PolledStop).
 void guardProcess();

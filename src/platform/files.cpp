@@ -80,6 +80,7 @@ bool writeAll(int fd, const void* data, std::size_t length)
 }
 
 TemporarySlot temporarySlots[8];
+std::atomic<unsigned> placedCount{0};
 
 TemporarySlot* registerTemporary(const std::string& path)
 {
@@ -237,7 +238,9 @@ ReplaceStatus ReplacementFile::commit(const void* data, std::size_t length, bool
         // Without replacing, the new file takes the name only while it is free.
         ok = keepExisting ? ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0
                           : ::rename(temporary_.c_str(), target_.c_str()) == 0;
-        if (!ok)
+        if (ok)
+            placedCount.fetch_add(1);
+        else
             error_ = errno;
     }
     // Off the list only now: until the rename a signal must still find it.
@@ -248,6 +251,8 @@ ReplaceStatus ReplacementFile::commit(const void* data, std::size_t length, bool
         return keepExisting && error_ == EEXIST ? ReplaceStatus::Exists : ReplaceStatus::WriteFailed;
     return ReplaceStatus::Written;
 }
+
+unsigned outputsPlaced() noexcept { return placedCount.load(); }
 
 void removeTemporaryFiles() noexcept
 {

@@ -182,7 +182,10 @@ TEST(WriteWholeFile, ReplacesWholeFileKeepingModeAndLinks)
     writeFile(target, std::vector<std::uint8_t>(100, 'x'));
     ::chmod(target.c_str(), 0640);
     const std::string shorter = "new";
+    // The count a signal handler reads to know that the output is in place.
+    const unsigned placed = platform::outputsPlaced();
     EXPECT_EQ(writeWholeFile(shorter.data(), shorter.size(), target.string()).message(), "");
+    EXPECT_EQ(platform::outputsPlaced(), placed + 1);
     EXPECT_EQ(readFile(target), std::vector<std::uint8_t>(shorter.begin(), shorter.end()));
     struct stat st {};
     ::stat(target.c_str(), &st);
@@ -208,12 +211,14 @@ TEST(WriteWholeFile, CannotCreateLeavesEverythingAsItWas)
     TempDir dir;
     fs::create_directory(dir / "taken.dat");
     const std::string bytes = "data";
+    const unsigned placed = platform::outputsPlaced();
     EXPECT_EQ(writeWholeFile(bytes.data(), bytes.size(), (dir / "nofolder" / "a.dat").string()).message(),
               messages::kCannotCreate);
     EXPECT_EQ(writeWholeFile(bytes.data(), bytes.size(), (dir / "taken.dat").string()).message(),
               messages::kCannotCreate);
     EXPECT_TRUE(fs::is_directory(dir / "taken.dat"));
     EXPECT_TRUE(fs::is_empty(dir / "taken.dat"));
+    EXPECT_EQ(platform::outputsPlaced(), placed) << "nothing was put in place";
 }
 
 } // namespace
