@@ -152,7 +152,9 @@ TEST(ReadWholeFile, AHeaderCheckCanRefuseBeforeTheRest)
     expected.resize(16 + 8, 0);
 
     WorkPool pool;
-    const FileBlock refused = readWholeFile(pool, (dir / "long.wav").string(), 8, check(false));
+    const Result<FileBlock> refusedRead = readWholeFile(pool, (dir / "long.wav").string(), 8, check(false));
+    ASSERT_TRUE(refusedRead.ok()) << refusedRead.message();
+    const FileBlock& refused = *refusedRead;
     EXPECT_EQ(looks, 1);
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(refused.headOnly);
@@ -161,15 +163,18 @@ TEST(ReadWholeFile, AHeaderCheckCanRefuseBeforeTheRest)
     EXPECT_EQ(std::vector<std::uint8_t>(refused.block, refused.block + 24), expected);
     EXPECT_EQ(pool.liveBlocks(), 1);
 
-    const FileBlock whole = readWholeFile(pool, (dir / "long.wav").string(), 8, check(true));
+    const Result<FileBlock> wholeRead = readWholeFile(pool, (dir / "long.wav").string(), 8, check(true));
+    ASSERT_TRUE(wholeRead.ok()) << wholeRead.message();
+    const FileBlock& whole = *wholeRead;
     EXPECT_EQ(looks, 2);
     EXPECT_FALSE(whole.headOnly);
-    EXPECT_EQ(whole.message, "");
     EXPECT_EQ(std::vector<std::uint8_t>(whole.block, whole.block + 5000), bytes);
     EXPECT_EQ(whole.block[5007], 0);
 
     // A file no longer than the header is read whole at once.
-    const FileBlock small = readWholeFile(pool, (dir / "short.wav").string(), 8, check(false));
+    const Result<FileBlock> smallRead = readWholeFile(pool, (dir / "short.wav").string(), 8, check(false));
+    ASSERT_TRUE(smallRead.ok()) << smallRead.message();
+    const FileBlock& small = *smallRead;
     EXPECT_EQ(looks, 2);
     EXPECT_FALSE(small.headOnly);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(small.block), 3), "abc");
