@@ -57,7 +57,7 @@ void report(const std::string& inputPath, const ConversionOutcome& outcome, bool
     const bool refused = outcome.end == ConversionEnd::NotWave ||
                          (outcome.end == ConversionEnd::Unacceptable && !refusedForLength(outcome.refusal, false));
     if (!decoding && refused)
-        hintDecode(input, std::string("convert --decode converts it (") + kDecodedKinds + ")");
+        hintDecode(input, messages::kHintConvert);
 }
 
 // " (STOI 0.873, LSD 7.4 dB)": the sine preview of the file just written, scored against the

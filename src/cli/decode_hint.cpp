@@ -3,13 +3,14 @@
 #include <iostream>
 
 #include "decode/decoded_input.h"
+#include "platform/messages.h"
 
 namespace quillwave::cli {
 
-void hintDecode(const std::string& input, const std::string& how)
+void hintDecode(const std::string& input, const char* hint)
 {
     if (decode::decodableByItsHeader(input))
-        std::cerr << input << ": hint: " << how << std::endl;
+        std::cerr << input << ": " << messages::inUserLanguage(hint) << std::endl;
 }
 
 } // namespace quillwave::cli

@@ -8,7 +8,7 @@ inline constexpr const char* kDecodedKinds = "any format libsndfile reads, at an
 
 // After the plain reading refused `input` (for its name, its depth, rate or channels, or
 // where its chunks lie): when the decoder knows the file by its header, says on stderr that
-// --decode takes it, `how` telling with what ("INPUT: hint: how").
-void hintDecode(const std::string& input, const std::string& how);
+// --decode takes it ("INPUT: hint", the hint one of the message table's, in the user's language).
+void hintDecode(const std::string& input, const char* hint);
 
 } // namespace quillwave::cli

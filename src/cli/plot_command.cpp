@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cli/decode_hint.h"
+#include "platform/messages.h"
 #include "cli/exit_status.h"
 #include "cli/help_format.h"
 #include "cli/option_checks.h"
@@ -118,7 +119,7 @@ std::optional<int> PlotCommand::run() const
         const bool recordingRefused =
             input.message().starts_with(wavePath_ + ": ") && !input.message().starts_with(datPath_ + ": ");
         if (!decode_ && recordingRefused)
-            hintDecode(wavePath_, "plot --decode reads it as convert --decode does");
+            hintDecode(wavePath_, messages::kHintPlot);
         return kFailure;
     }
     if (score_) {

@@ -75,7 +75,7 @@ std::optional<int> ScoreCommand::run() const
     if (!input) {
         std::cerr << input.message() << std::endl;
         if (!decode_ && refusal != WaveRefusal::None)
-            hintDecode(wavePath_, "score --decode reads it as convert --decode does");
+            hintDecode(wavePath_, messages::kHintScore);
         return kFailure;
     }
     const Recording& recording = input->recording;

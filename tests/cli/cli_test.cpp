@@ -196,7 +196,9 @@ TEST(Cli, RefusalsInBothLanguages)
     test::writeFile(dir / "odd.wav", test::makeWave(waveSpec));
     fs::create_directory(dir / "folder.wav");
     ASSERT_EQ(test::runCliSplit("convert --passes 1 " + d + "a.wav").status, 0);
-    const std::string hint =
+    const std::string hint = "ヒント: convert --decode なら変換できます（libsndfile が読める形式なら、ビット数・"
+                             "サンプリング周波数・チャンネル数を問わず）\n";
+    const std::string englishHint =
         "hint: convert --decode converts it (any format libsndfile reads, at any depth, rate and channel count)\n";
 
     struct Case {
@@ -209,7 +211,7 @@ TEST(Cli, RefusalsInBothLanguages)
         {"convert --passes 1 " + d + "a.wav", 0, d + "a.wav: 終了しました -> " + d + "a.dat\n",
          d + "a.wav: Finished -> " + d + "a.dat\n"},
         {"convert " + d + "a.txt", 1, d + "a.txt: ＷＡＶＥファイルを指定して下さい\n" + d + "a.txt: " + hint,
-         d + "a.txt: Please specify a WAVE file\n" + d + "a.txt: " + hint},
+         d + "a.txt: Please specify a WAVE file\n" + d + "a.txt: " + englishHint},
         {"convert " + d + "missing.wav", 1, d + "missing.wav: ファイルが見つかりません\n",
          d + "missing.wav: File not found\n"},
         {"convert " + d + "folder.wav", 1, d + "folder.wav: ファイルをオープンできません\n",
@@ -220,9 +222,9 @@ TEST(Cli, RefusalsInBothLanguages)
         {"convert " + d + "odd.wav", 1, d + "odd.wav: データ長が正しくありません\n",
          d + "odd.wav: The data length is wrong\n"},
         {"convert " + d + "low.wav", 1, d + "low.wav: 44100又は48000Ｈｚにして下さい\n" + d + "low.wav: " + hint,
-         d + "low.wav: The sample rate must be 44100 or 48000 Hz\n" + d + "low.wav: " + hint},
+         d + "low.wav: The sample rate must be 44100 or 48000 Hz\n" + d + "low.wav: " + englishHint},
         {"convert " + d + "eight.wav", 1, d + "eight.wav: データが16Bitではありません\n" + d + "eight.wav: " + hint,
-         d + "eight.wav: The samples are not 16-bit\n" + d + "eight.wav: " + hint},
+         d + "eight.wav: The samples are not 16-bit\n" + d + "eight.wav: " + englishHint},
         {"convert -n " + d + "kept.wav", 0, d + "kept.wav: 出力ファイルが既にあります: " + d + "kept.dat\n",
          d + "kept.wav: The output file already exists: " + d + "kept.dat\n"},
         {"convert -o " + d + "a.wav " + d + "a.wav", 1, d + "a.wav: 出力先が入力ファイルと同じです: " + d + "a.wav\n",
@@ -285,8 +287,8 @@ TEST(Cli, TheDecodeHintForEveryReasonItWouldConvert)
     test::writeFile(dir / "bad.wav", {1, 2, 3});
     test::writeFile(dir / "notes.mp3", std::vector<std::uint8_t>(300, 'n'));
 
-    const std::string hint =
-        ": hint: convert --decode converts it (any format libsndfile reads, at any depth, rate and channel count)\n";
+    const std::string hint = ": ヒント: convert --decode なら変換できます（libsndfile が読める形式なら、ビット数・"
+                             "サンプリング周波数・チャンネル数を問わず）\n";
     const std::pair<std::string, std::string> cases[] = {
         {"take.wave", "ＷＡＶＥファイルを指定して下さい"}, {"far.wav", "このファイルは扱えません"},
         {"eight.wav", "データが16Bitではありません"},      {"three.wav", "このファイルは扱えません"},
@@ -394,7 +396,7 @@ TEST(Cli, PlotDecodesOnRequest)
     const test::CliResult plain = test::runCliSplit("plot " + d + "low.wav " + d + "low.dat");
     EXPECT_EQ(plain.status, 1);
     EXPECT_EQ(plain.err, d + "low.wav: 44100又は48000Ｈｚにして下さい\n" + d +
-                             "low.wav: hint: plot --decode reads it as convert --decode does\n");
+                             "low.wav: ヒント: plot --decode なら convert --decode と同じに読み込めます\n");
     EXPECT_FALSE(fs::exists(dir / "low.png"));
 
     const test::CliResult decoded = test::runCliSplit("plot --decode " + d + "low.wav " + d + "low.dat");
@@ -489,8 +491,8 @@ TEST(Cli, DecodeOnRequest)
     const test::CliResult refused = test::runCliSplit("convert --passes 1 " + d + "low.wav");
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, d + "low.wav: 44100又は48000Ｈｚにして下さい\n" + d +
-                               "low.wav: hint: convert --decode converts it (any format libsndfile reads, at any "
-                               "depth, rate and channel count)\n");
+                               "low.wav: ヒント: convert --decode なら変換できます（libsndfile が読める形式なら、"
+                               "ビット数・サンプリング周波数・チャンネル数を問わず）\n");
 
     // The same 0.1 s as FLAC, written by libsndfile: the extension gives way to ".dat".
     const std::vector<std::int16_t> low = test::sineSamples(2205, 22050, {{440.0, 8000.0}});

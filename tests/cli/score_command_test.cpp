@@ -113,7 +113,7 @@ TEST_F(ScoreCommand, RefusesWhatDoesNotBelongTogether)
         // As convert says it: the rate is refused, and --decode would read it.
         {at("low.wav") + " " + at("tone.dat"), 1,
          at("low.wav") + ": 44100又は48000Ｈｚにして下さい\n" + at("low.wav") +
-             ": hint: score --decode reads it as convert --decode does\n"},
+             ": ヒント: score --decode なら convert --decode と同じに読み込めます\n"},
         // Decoded to 44100 Hz it makes 31 frames: this is its parameter file.
         {"--decode " + at("low.wav") + " " + at("short.dat"), 1,
          at("short.dat") + ": holds 30 frames, but " + at("low.wav") +

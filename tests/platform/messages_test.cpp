@@ -46,6 +46,14 @@ const Pinned kPinned[] = {
     {kNoScore, "評価できません", "no score"},
     {kRemainingBrief, "%1%2秒", "%1%2 s"},
     {kNotBegun, "変換しなかったファイル: %1", "Not begun: %1"},
+    {kHintConvert,
+     "ヒント: convert --decode なら変換できます（libsndfile "
+     "が読める形式なら、ビット数・サンプリング周波数・チャンネル数を問わず）",
+     "hint: convert --decode converts it (any format libsndfile reads, at any depth, rate and channel count)"},
+    {kHintScore, "ヒント: score --decode なら convert --decode と同じに読み込めます",
+     "hint: score --decode reads it as convert --decode does"},
+    {kHintPlot, "ヒント: plot --decode なら convert --decode と同じに読み込めます",
+     "hint: plot --decode reads it as convert --decode does"},
     {kSharedOutput, "出力先 %1 は %2 の出力と同じため、どちらも失わないよう変換しません",
      "its output %1 is also that of %2; not converted, so that neither is lost"},
 };
