@@ -802,11 +802,11 @@ private slots:
         QVERIFY(!decode->isChecked());
         QCOMPARE(decode->focusPolicy(), Qt::ClickFocus); // the Tab cycle stays as it was
 
-        test::WaveSpec spec;
-        spec.sampleRate = static_cast<std::uint32_t>(rate);
-        spec.samples = test::sineSamples(rate / 10, spec.sampleRate, {{440.0, 8000.0}});
+        test::WaveSpec waveSpec;
+        waveSpec.sampleRate = static_cast<std::uint32_t>(rate);
+        waveSpec.samples = test::sineSamples(rate / 10, waveSpec.sampleRate, {{440.0, 8000.0}});
         const fs::path input = h.dir / name.toStdString();
-        test::writeFile(input, test::makeWave(spec));
+        test::writeFile(input, test::makeWave(waveSpec));
         h.dialog.pathBox()->setText(QString::fromStdString(input.string()));
         QVERIFY(!h.dialog.request().decoder);
         h.click(app::control::kConvert);

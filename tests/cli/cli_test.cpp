@@ -262,9 +262,9 @@ TEST(Cli, TheDecodeHintForEveryReasonItWouldConvert)
 {
     test::TempDir dir;
     const std::string d = dir.path().string() + "/";
-    test::WaveSpec spec;
-    spec.samples = test::sineSamples(2205, 44100, {{440.0, 8000.0}});
-    const std::vector<std::uint8_t> plain = test::makeWave(spec);
+    test::WaveSpec waveSpec;
+    waveSpec.samples = test::sineSamples(2205, 44100, {{440.0, 8000.0}});
+    const std::vector<std::uint8_t> plain = test::makeWave(waveSpec);
     test::writeFile(dir / "take.wave", plain);
     // The "fmt " and "data" chunks past the first 1024 bytes, behind metadata.
     std::vector<std::uint8_t> far(plain.begin(), plain.begin() + 12);
@@ -276,14 +276,14 @@ TEST(Cli, TheDecodeHintForEveryReasonItWouldConvert)
     const std::uint32_t riffSize = static_cast<std::uint32_t>(far.size() - 8);
     std::memcpy(far.data() + 4, &riffSize, 4);
     test::writeFile(dir / "far.wav", far);
-    spec.bits = 8;
-    test::writeFile(dir / "eight.wav", test::makeWave(spec));
-    spec.bits = 16;
-    spec.channels = 3;
-    test::writeFile(dir / "three.wav", test::makeWave(spec));
-    spec.channels = 1;
-    spec.sampleRate = 22050;
-    test::writeFile(dir / "low.wav", test::makeWave(spec));
+    waveSpec.bits = 8;
+    test::writeFile(dir / "eight.wav", test::makeWave(waveSpec));
+    waveSpec.bits = 16;
+    waveSpec.channels = 3;
+    test::writeFile(dir / "three.wav", test::makeWave(waveSpec));
+    waveSpec.channels = 1;
+    waveSpec.sampleRate = 22050;
+    test::writeFile(dir / "low.wav", test::makeWave(waveSpec));
     test::writeFile(dir / "bad.wav", {1, 2, 3});
     test::writeFile(dir / "notes.mp3", std::vector<std::uint8_t>(300, 'n'));
 
