@@ -1,10 +1,12 @@
 #pragma once
 #include <string>
 
+#include "platform/messages.h"
+
 namespace quillwave::cli {
 
-// What the decoder takes, as the hints and --decode's help say it.
-inline constexpr const char* kDecodedKinds = "any format libsndfile reads, at any depth, rate and channel count";
+// What the decoder takes, as --decode's help says it (and the hint, in the message table).
+inline constexpr const char* kDecodedKinds = QUILLWAVE_DECODED_KINDS;
 
 // After the plain reading refused `input` (for its name, its depth, rate or channels, or
 // where its chunks lie): when the decoder knows the file by its header, says on stderr that
