@@ -119,20 +119,18 @@ private:
         return std::nullopt;
     }
 
-    // The multiple first; the block and the F-number's high bits are latched until the low
-    // byte is written, so the high byte goes first and the low byte always follows it.
+    // The multiple first; then the block and F-number, high byte before low. The chip holds
+    // the high byte in one latch shared by all six channels and hands it to a channel when that
+    // channel's low byte is written, so a low byte never goes alone: it would take whatever
+    // high byte another channel wrote last.
     static void setPitch(const Pitch& p, State& state, std::uint8_t port, std::uint8_t c, VgmWriter& vgm)
     {
         if (p.multiple != state.pitch.multiple)
             vgm.write(port, 0x30 + c + kSounding, p.multiple);
-        const auto high = static_cast<std::uint8_t>(p.block << 3 | p.fnum >> 8);
-        const auto low = static_cast<std::uint8_t>(p.fnum & 0xFF);
-        const bool highChanged =
-            !state.pitchWritten || p.block != state.pitch.block || p.fnum >> 8 != state.pitch.fnum >> 8;
-        if (highChanged)
-            vgm.write(port, 0xA4 + c, high);
-        if (highChanged || low != (state.pitch.fnum & 0xFF))
-            vgm.write(port, 0xA0 + c, low);
+        if (!state.pitchWritten || p.block != state.pitch.block || p.fnum != state.pitch.fnum) {
+            vgm.write(port, 0xA4 + c, static_cast<std::uint8_t>(p.block << 3 | p.fnum >> 8));
+            vgm.write(port, 0xA0 + c, static_cast<std::uint8_t>(p.fnum & 0xFF));
+        }
         state.pitch = p;
         state.pitchWritten = true;
     }

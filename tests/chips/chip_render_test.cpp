@@ -60,6 +60,26 @@ TEST(ChipRender, OneVoiceSoundsAtItsPitchAndLevel)
         }
 }
 
+// A voice whose pitch moves a little keeps it while another voice leaps between octaves in the
+// same frames: on the YM2612 the leaping voice rewrites the high byte that all six channels
+// share. The leaping voice is 60 dB down, so that the render is the steady voice alone.
+TEST(ChipRender, EachVoiceKeepsItsOwnPitchWhileAnotherLeaps)
+{
+    ParameterFile file;
+    file.frames.resize(40);
+    for (int f = 0; f < 40; ++f) {
+        setVoice(file, f, 0, 8 * 256, f % 2 == 0 ? 300.0 : 3000.0);
+        setVoice(file, f, 4, 8000 * 256, f % 2 == 0 ? 1000.0 : 1003.0);
+    }
+    const chips::ChipRender render = chips::renderChip(file, settingsFor("ym2612"));
+    ASSERT_EQ(render.problem, "");
+    for (int f = 20; f < 24; ++f) {
+        const std::size_t from = static_cast<std::size_t>(f) * 735 + 60;
+        EXPECT_NEAR(test::frequencyOf(render.audio.samples, from, from + 660, 44100), f % 2 == 0 ? 1000.0 : 1003.0, 1.5)
+            << "frame " << f;
+    }
+}
+
 // Where a voice begins in a render: the first sample of some size.
 std::size_t onset(const std::vector<std::int16_t>& s)
 {

@@ -104,12 +104,14 @@ ChannelSound ym2612Channel(const VgmFile& vgm, int channel, std::int64_t time)
             break;
         if (w.command == 0x52 && w.address == 0x28 && (w.data & 7) == (channel < 3 ? c : c + 4))
             keyed = (w.data & 0x80) != 0;
+        // One latch for the high bytes of all six channels, on both ports: a channel's low
+        // byte takes whatever high byte was written last, its own or another channel's.
+        if ((w.command == 0x52 || w.command == 0x53) && w.address >= 0xA4 && w.address <= 0xA6)
+            latch = w.data;
         if (w.command != port)
             continue;
-        if (w.address == 0xA4 + c)
-            latch = w.data;
-        else if (w.address == 0xA0 + c) {
-            high = latch; // the latched high byte takes effect with the low one
+        if (w.address == 0xA0 + c) {
+            high = latch;
             low = w.data;
         } else if (w.address == 0x4C + c)
             tl = w.data & 0x7F;
