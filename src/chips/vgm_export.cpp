@@ -108,24 +108,20 @@ VgmExport exportVgm(const ParameterFile& source, const ChipSettings& settings, c
     chip->start(vgm);
     out.report.startWrites = static_cast<int>(vgm.writes());
 
-    // Writes are counted per frame-long stretch of time, the first after the initialisation.
-    std::int64_t stretch = 0;
-    std::int64_t stretchStartWrites = vgm.writes();
+    // A frame's writes are those that play it on the six voices. (Counted by frame-long
+    // stretches of time instead, a staggered file's first stretch would also hold the second
+    // frame of the voices that stagger early, and pass the chip's bound.)
+    std::vector<int> frameWrites(static_cast<std::size_t>(file.frameCount()));
     for (const VoiceEvent& event : eventsOf(file, settings.staggered)) {
-        if (event.time / frameLength != stretch) {
-            out.report.mostWritesInFrame =
-                std::max(out.report.mostWritesInFrame, static_cast<int>(vgm.writes() - stretchStartWrites));
-            stretch = event.time / frameLength;
-            stretchStartWrites = vgm.writes();
-        }
         vgm.wait(event.time - vgm.samples());
+        const std::int64_t before = vgm.writes();
         const VoiceTarget target = settings.muted[static_cast<std::size_t>(event.voice)]
                                        ? VoiceTarget{}
                                        : targetOf(file, event.frame, event.voice, loudest);
         count(out.report.voices[static_cast<std::size_t>(event.voice)], target, chip->play(event.voice, target, vgm));
+        frameWrites[static_cast<std::size_t>(event.frame)] += static_cast<int>(vgm.writes() - before);
     }
-    out.report.mostWritesInFrame =
-        std::max(out.report.mostWritesInFrame, static_cast<int>(vgm.writes() - stretchStartWrites));
+    out.report.mostWritesInFrame = *std::max_element(frameWrites.begin(), frameWrites.end());
     vgm.wait(out.samples - vgm.samples());
 
     out.bytes = vgm.finish(tag);

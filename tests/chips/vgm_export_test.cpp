@@ -123,10 +123,44 @@ TEST_P(VgmExportCase, EveryFrameSoundsAsTheFileSaysWithinTheChipsSteps)
         }
 }
 
+// Every voice leaps in pitch (across the YM2612's multiple and blocks, across the SN76489's
+// period bytes) and in level every frame: each frame takes all the writes the chip allows.
+ParameterFile leapingFile(int fps, int frames)
+{
+    ParameterFile file;
+    file.framesPerSecond = fps;
+    file.frames.resize(static_cast<std::size_t>(frames));
+    for (int f = 0; f < frames; ++f)
+        for (int v = 0; v < kVoiceCount; ++v)
+            setVoice(file, f, v, (f + v) % 2 == 0 ? 20000 * 256 : 12000 * 256,
+                     ((f + v) % 2 == 0 ? 150.0 : 7000.0) + 10.0 * v);
+    return file;
+}
+
+// The voice a write plays (-1: none, the YM2612's global registers), from its command and
+// register; an SN76489's second period byte belongs to the channel its first one latched.
+std::vector<int> voicesOf(const test::VgmFile& vgm)
+{
+    std::vector<int> voices;
+    std::array<int, 2> latched{-1, -1};
+    for (const test::VgmCommand& w : vgm.writes) {
+        if (w.command == 0x52 || w.command == 0x53) {
+            voices.push_back(w.address < 0x30 ? -1 : (w.command - 0x52) * 3 + (w.address & 3));
+        } else {
+            const int chip = w.command == 0x50 ? 0 : 1;
+            if ((w.data & 0x80) != 0)
+                latched[static_cast<std::size_t>(chip)] = w.data >> 5 & 3;
+            const int channel = latched[static_cast<std::size_t>(chip)];
+            voices.push_back(channel < 3 ? chip * 3 + channel : -1);
+        }
+    }
+    return voices;
+}
+
 TEST_P(VgmExportCase, KeysOnOnceAndKeepsToTheWritesBound)
 {
     const Case c = GetParam();
-    const ParameterFile file = variedFile(c.fps, 120);
+    const ParameterFile file = leapingFile(c.fps, 40);
     const chips::VgmExport exported = chips::exportVgm(file, settingsFor(c.chip.chip, c.staggered), {});
     const test::VgmFile vgm = test::readVgm(exported.bytes);
     ASSERT_EQ(vgm.fault, "");
@@ -140,16 +174,23 @@ TEST_P(VgmExportCase, KeysOnOnceAndKeepsToTheWritesBound)
         }
     EXPECT_EQ(keyWrites, std::string(c.chip.chip) == "ym2612" ? 6 : 0);
 
-    // After the initialisation (everything up to the first frame's own writes), no frame-long
-    // stretch of time takes more writes than the bound.
+    // After the initialisation, each write belongs to the frame of its voice that begins at its
+    // time (with --stagger, at the voice's offset); no frame takes more writes than the bound.
     const std::int64_t m = 44100 / c.fps;
-    std::vector<int> perStretch(static_cast<std::size_t>(file.frameCount()) + 1);
-    for (const test::VgmCommand& w : vgm.writes)
-        ++perStretch[static_cast<std::size_t>(w.time / m)];
-    for (std::size_t k = 1; k < perStretch.size(); ++k)
-        EXPECT_LE(perStretch[k], c.chip.mostWritesPerFrame) << "stretch " << k;
-    EXPECT_LE(exported.report.mostWritesInFrame, c.chip.mostWritesPerFrame);
-    EXPECT_LE(perStretch[0] - exported.report.startWrites, c.chip.mostWritesPerFrame);
+    const FrameGeometry geometry = makeFrameGeometry(44100, c.fps, c.staggered, 0);
+    const std::vector<int> voices = voicesOf(vgm);
+    std::vector<int> perFrame(static_cast<std::size_t>(file.frameCount()));
+    for (std::size_t i = static_cast<std::size_t>(exported.report.startWrites); i < vgm.writes.size(); ++i) {
+        const int v = voices[i];
+        ASSERT_GE(v, 0) << "write " << i;
+        const std::int64_t t = vgm.writes[i].time;
+        const std::int64_t f = t == 0 ? 0 : (t - staggerOffset(geometry, v)) / m;
+        ASSERT_EQ(std::max<std::int64_t>(0, f * m + staggerOffset(geometry, v)), t) << "write " << i;
+        ++perFrame[static_cast<std::size_t>(f)];
+    }
+    const int most = *std::max_element(perFrame.begin(), perFrame.end());
+    EXPECT_EQ(most, c.chip.mostWritesPerFrame); // every register changes, and no more is written
+    EXPECT_EQ(exported.report.mostWritesInFrame, most);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chips, VgmExportCase,
