@@ -118,6 +118,13 @@ TEST(ChipRender, SixLoudVoicesAreLimitedNotClipped)
         const auto [low, high] = std::minmax_element(render.audio.samples.begin(), render.audio.samples.end());
         EXPECT_GT(*low, -32767);
         EXPECT_LT(*high, 32767);
+
+        // Nor inside the emulator: its own 16-bit output never reaches full scale.
+        const chips::VgmExport vgm = chips::exportVgm(file, settingsFor(chip), {});
+        const chips::VgmPlayback played = chips::playVgm(vgm.bytes, vgm.samples);
+        const auto [rawLow, rawHigh] = std::minmax_element(played.stereo.begin(), played.stereo.end());
+        EXPECT_GT(*rawLow, -32767);
+        EXPECT_LT(*rawHigh, 32767);
     }
 }
 
