@@ -175,9 +175,11 @@ void ResultWindow::createControls()
     score_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     score_->setToolTip(tr("プレビューが原音にどれだけ近いか: STOI は聞き取りやすさ（0〜1、高いほど近い）、"
                           "LSD は1/3オクターブごとの音量の差（dB、低いほど近い）。消した音も反映されます"));
-    // Long texts are cut off at the window's edge instead of widening it.
+    // Long texts never widen the window: the readout is cut off at its edge, and a note (why the
+    // recording is missing, an export written) takes a further line instead, so that it is read whole.
     for (QLabel* label : {readout_, status_})
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_->setWordWrap(true);
     // The readout takes the larger share: it is what the pointer reads, and the longest.
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(readout_, 2);

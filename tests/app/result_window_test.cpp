@@ -343,15 +343,33 @@ private slots:
                  qPrintable(said.join(", ")));
     }
 
-    void everyTextFitsInEitherLanguage_data() { test::addLanguageRows(); }
+    // With its recording, without one, and with a recording that is not its own: the notes
+    // under the picture are whole too.
+    void everyTextFitsInEitherLanguage_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("recording");
+        for (const auto& [name, language] : {std::pair{"Japanese", Language::Japanese}, {"English", Language::English}})
+            for (const char* recording : {"tone.wav", "", "a-recording-of-another-length.wav"})
+                QTest::addRow("%s, %s", name, *recording ? recording : "no recording") << language << recording;
+    }
 
     void everyTextFitsInEitherLanguage()
     {
         QFETCH(Language, language);
+        QFETCH(QString, recording);
         const test::Speaking speaking(language);
         ConvertedTone r;
+        test::WaveSpec other;
+        other.samples = test::sineSamples(44100, 44100, {{440.0, 8000.0}});
+        test::writeFile(r.dir / "a-recording-of-another-length.wav", test::makeWave(other));
+        r.files.inputPath = recording.isEmpty() ? std::string() : (r.dir / recording.toStdString()).string();
         auto w = r.open();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(!recording.isEmpty() ||
+                statusSays(*w, language == Language::English ? "No recording: showing the six voices' tracks and the "
+                                                               "preview only"
+                                                             : "録音なし: 6音の軌跡とプレビューだけを表示しています"));
         const QStringList cut = test::cutOffTexts(*w);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     }

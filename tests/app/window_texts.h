@@ -41,9 +41,15 @@ inline QStringList cutOffTexts(const QWidget& window)
         if (b->fontMetrics().horizontalAdvance(b->text()) > b->style()->subElementRect(contents, &option, b).width())
             cut << b->text();
     }
-    for (const QLabel* l : window.findChildren<QLabel*>())
-        if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+    // A label that wraps its words holds its text when every line fits across and all lines fit
+    // down; any other holds it on one line.
+    for (const QLabel* l : window.findChildren<QLabel*>()) {
+        const QRect room = l->contentsRect();
+        const QRect needed = l->wordWrap() ? l->fontMetrics().boundingRect(room, Qt::TextWordWrap, l->text())
+                                           : QRect(0, 0, l->fontMetrics().horizontalAdvance(l->text()), 0);
+        if (needed.width() > room.width() || needed.height() > room.height())
             cut << l->text();
+    }
     // The title sits 6 pixels in, with 2 pixels either side (the dialog's group box style).
     for (const QGroupBox* g : window.findChildren<QGroupBox*>())
         if (g->fontMetrics().horizontalAdvance(g->title()) + 6 + 2 * 2 > g->width())
