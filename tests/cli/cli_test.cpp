@@ -194,6 +194,11 @@ TEST(Cli, RefusalsInBothLanguages)
     waveSpec.bits = 16;
     waveSpec.declaredDataSize = 2 * 2205 + 2; // more than the file holds
     test::writeFile(dir / "odd.wav", test::makeWave(waveSpec));
+    // A second past the longest a conversion takes, its data left sparse: the header refuses it.
+    waveSpec.samples.clear();
+    waveSpec.declaredDataSize = 601 * 44100 * 2;
+    test::writeFile(dir / "long.wav", test::makeWave(waveSpec));
+    fs::resize_file(dir / "long.wav", 44 + 601 * 44100 * 2);
     fs::create_directory(dir / "folder.wav");
     ASSERT_EQ(test::runCliSplit("convert --passes 1 " + d + "a.wav").status, 0);
     const std::string hint = "ヒント: convert --decode なら変換できます（libsndfile が読める形式なら、ビット数・"
@@ -225,6 +230,8 @@ TEST(Cli, RefusalsInBothLanguages)
          d + "low.wav: The sample rate must be 44100 or 48000 Hz\n" + d + "low.wav: " + englishHint},
         {"convert " + d + "eight.wav", 1, d + "eight.wav: データが16Bitではありません\n" + d + "eight.wav: " + hint,
          d + "eight.wav: The samples are not 16-bit\n" + d + "eight.wav: " + englishHint},
+        {"convert " + d + "long.wav", 1, d + "long.wav: 音声データが長すぎます\n",
+         d + "long.wav: The audio is too long\n"},
         {"convert -n " + d + "kept.wav", 0, d + "kept.wav: 出力ファイルが既にあります: " + d + "kept.dat\n",
          d + "kept.wav: The output file already exists: " + d + "kept.dat\n"},
         {"convert -o " + d + "a.wav " + d + "a.wav", 1, d + "a.wav: 出力先が入力ファイルと同じです: " + d + "a.wav\n",
