@@ -72,7 +72,8 @@ sleep 0.5
 xdotool windowactivate --sync "$main" key ctrl+a BackSpace
 
 browse_button
-wait_for '^(開く|Open)$' >/dev/null
+# The file dialog's title says which language the window speaks.
+language=$(xdotool getwindowname "$(wait_for '^(開く|Open)$')")
 sleep 1
 xdotool type --delay 2 "$work/sample.wav"
 sleep 0.5
@@ -108,9 +109,14 @@ eval "$(xdotool getwindowgeometry --shell "$result")"
 xdotool mousemove --window "$result" --sync $((WIDTH * 45 / 100)) $((HEIGHT * 62 / 100))
 sleep 0.5
 shoot result-zoomed
-# The export button, the last of the top row: its dialog offers the preview beside the .dat.
+# The export button: its dialog offers the preview beside the .dat. In Japanese it ends the top
+# row of controls; the English row is longer and wraps, and it is the third of the second row.
 eval "$(xdotool getwindowgeometry --shell "$result")"
-xdotool mousemove --window "$result" --sync $((WIDTH - 40)) 22 click 1
+if [[ "$language" == Open ]]; then
+  xdotool mousemove --window "$result" --sync 128 55 click 1
+else
+  xdotool mousemove --window "$result" --sync $((WIDTH - 100)) 20 click 1
+fi
 wait_for '^(書き出し|Export)$' >/dev/null
 sleep 1
 shoot export
