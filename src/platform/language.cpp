@@ -8,7 +8,9 @@ namespace {
 
 // "en", "en_GB", "en_US.UTF-8", "en@quot": the language part before territory, codeset and
 // modifier.
-bool namesEnglish(std::string_view name) { return name.substr(0, name.find_first_of("_.@")) == "en"; }
+std::string_view languagePart(std::string_view name) { return name.substr(0, name.find_first_of("_.@")); }
+bool namesEnglish(std::string_view name) { return languagePart(name) == "en"; }
+bool namesJapanese(std::string_view name) { return languagePart(name) == "ja"; }
 
 // A variable that is set and not empty, or an empty view.
 std::string_view valueOf(const EnvironmentLookup& lookup, const char* name)
@@ -22,6 +24,10 @@ std::string_view valueOf(const EnvironmentLookup& lookup, const char* name)
 Language languageOf(const EnvironmentLookup& lookup)
 {
     std::string_view chosen = valueOf(lookup, "QUILLWAVE_LANG");
+    // Only a language the program speaks overrides the locale: a mistyped one is no reason to
+    // speak Japanese to someone whose locale asks for English.
+    if (!namesEnglish(chosen) && !namesJapanese(chosen))
+        chosen = {};
     // LANGUAGE lists languages by preference, separated by colons; the first one counts.
     if (chosen.empty()) {
         const std::string_view preferences = valueOf(lookup, "LANGUAGE");

@@ -8,8 +8,8 @@
 namespace quillwave {
 namespace {
 
-// Which language each environment asks for: QUILLWAVE_LANG first, then the first entry of
-// LANGUAGE, then the first of LC_ALL, LC_MESSAGES and LANG that is set.
+// Which language each environment asks for: QUILLWAVE_LANG first when it names ja or en, then
+// the first entry of LANGUAGE, then the first of LC_ALL, LC_MESSAGES and LANG that is set.
 TEST(Language, ChosenFromTheEnvironment)
 {
     using Environment = std::map<std::string, std::string>;
@@ -49,6 +49,13 @@ TEST(Language, ChosenFromTheEnvironment)
         {{{"QUILLWAVE_LANG", "ja"}, {"LANGUAGE", "en"}, {"LANG", "en_US.UTF-8"}}, ja},
         {{{"QUILLWAVE_LANG", "en"}, {"LANG", "C"}}, en},
         {{{"QUILLWAVE_LANG", ""}, {"LANG", "en_US.UTF-8"}}, en},
+        {{{"QUILLWAVE_LANG", "en_GB"}, {"LANG", "ja_JP.UTF-8"}}, en},
+        {{{"QUILLWAVE_LANG", "ja_JP.UTF-8"}, {"LANG", "en_US.UTF-8"}}, ja},
+        // A value that names neither is ignored: the locale decides.
+        {{{"QUILLWAVE_LANG", "english"}, {"LANG", "en_US.UTF-8"}}, en},
+        {{{"QUILLWAVE_LANG", "de"}, {"LANG", "en_US.UTF-8"}}, en},
+        {{{"QUILLWAVE_LANG", "fr"}, {"LANGUAGE", "ja"}, {"LANG", "en_US.UTF-8"}}, ja},
+        {{{"QUILLWAVE_LANG", "EN"}}, ja},
     };
     for (const auto& [environment, expected] : cases) {
         const Language language = languageOf([&environment](const char* name) -> const char* {
