@@ -302,7 +302,8 @@ void ResultWindow::showWithoutRecording()
     switch (data_.recording) {
     case RecordingState::Unreadable:
         recordingNote_ =
-            tr("録音 %1 を読み込めませんでした: %2").arg(name, QString::fromStdString(data_.recordingMessage));
+            tr("録音 %1 を読み込めませんでした: %2")
+                .arg(name, QString::fromStdString(messages::localized(data_.recordingMessage, windowLanguage())));
         break;
     case RecordingState::Mismatched:
         recordingNote_ = tr("%1 は長さが合わないため、このパラメータファイルの録音ではありません").arg(name);

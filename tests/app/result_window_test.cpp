@@ -841,20 +841,33 @@ private slots:
 
     void aRecordingThatIsNotThereOrNotTheOneIsSaidSo_data()
     {
+        QTest::addColumn<Language>("language");
         QTest::addColumn<QString>("recording");
         QTest::addColumn<QString>("said");
-        QTest::newRow("missing") << "gone.wav"
+        constexpr Language ja = Language::Japanese;
+        constexpr Language en = Language::English;
+        QTest::newRow("missing") << ja << "gone.wav"
                                  << "録音 gone.wav を読み込めませんでした: ファイルが見つかりません";
-        QTest::newRow("too short") << "short.wav"
+        QTest::newRow("too short") << ja << "short.wav"
                                    << "short.wav は長さが合わないため、このパラメータファイルの録音ではありません";
-        QTest::newRow("not audio") << "notes.wav"
-                                   << "録音 notes.wav を読み込めませんでした: ";
+        QTest::newRow("not audio") << ja << "notes.wav"
+                                   << "録音 notes.wav を読み込めませんでした: libsndfile cannot read it: ";
+        // The reason in the window's language too.
+        QTest::newRow("missing, English") << en << "gone.wav"
+                                          << "Could not read the recording gone.wav: File not found";
+        QTest::newRow("too short, English")
+            << en << "short.wav"
+            << "short.wav is not the recording of this parameter file: its length does not match";
+        QTest::newRow("not audio, English") << en << "notes.wav"
+                                            << "Could not read the recording notes.wav: libsndfile cannot read it: ";
     }
 
     void aRecordingThatIsNotThereOrNotTheOneIsSaidSo()
     {
+        QFETCH(Language, language);
         QFETCH(QString, recording);
         QFETCH(QString, said);
+        const test::Speaking speaking(language);
         ConvertedTone r;
         test::WaveSpec second;
         second.samples = test::sineSamples(44100, 44100, {{440.0, 8000.0}});
