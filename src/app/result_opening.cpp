@@ -10,9 +10,11 @@
 #include <system_error>
 
 #include "app/recording_filters.h"
+#include "app/window_language.h"
 #include "decode/readable_formats.h"
 #include "output/file_names.h"
 #include "output/parameter_file_reader.h"
+#include "platform/messages.h"
 
 namespace quillwave::app {
 namespace {
@@ -72,7 +74,7 @@ std::optional<ResultFiles> chooseResultFiles(QWidget& parent, const QString& par
         QMessageBox::warning(&parent, ResultOpening::tr("結果を開く"),
                              ResultOpening::tr("パラメータファイルを読み込めませんでした") + QStringLiteral("\n") +
                                  QDir::toNativeSeparators(parameterFile) + QStringLiteral(": ") +
-                                 QString::fromStdString(describeFault(read)));
+                                 QString::fromStdString(messages::localized(describeFault(read), windowLanguage())));
         return std::nullopt;
     }
     const std::vector<std::string> candidates = recordingsBeside(dat);

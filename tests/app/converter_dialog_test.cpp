@@ -701,12 +701,40 @@ private slots:
         QVERIFY(h.shown.empty());
     }
 
+    // A recording named .dat, and a .dat that is not there, in the window's language.
+    void aFileThatIsNoParameterFileIsRefused_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("why");
+        const QString notDat = QStringLiteral("a WAVE recording, not a parameter file (convert it first)");
+        QTest::newRow("a recording") << Language::Japanese << "tone.dat"
+                                     << "結果を開く"
+                                     << "パラメータファイルを読み込めませんでした" << notDat;
+        QTest::newRow("missing") << Language::Japanese << "gone.dat"
+                                 << "結果を開く"
+                                 << "パラメータファイルを読み込めませんでした"
+                                 << "ファイルが見つかりません";
+        QTest::newRow("a recording, English") << Language::English << "tone.dat"
+                                              << "Open a result"
+                                              << "Could not read the parameter file" << notDat;
+        QTest::newRow("missing, English") << Language::English << "gone.dat"
+                                          << "Open a result"
+                                          << "Could not read the parameter file"
+                                          << "File not found";
+    }
+
     void aFileThatIsNoParameterFileIsRefused()
     {
+        QFETCH(Language, language);
+        QFETCH(QString, name);
+        const test::Speaking speaking(language);
         Harness h;
         const fs::path wave = h.writeTone("tone.wav");
-        const fs::path dat = h.dir / "tone.dat";
-        fs::copy_file(wave, dat);
+        fs::copy_file(wave, h.dir / "tone.dat");
+        const fs::path dat = h.dir / name.toStdString();
         QString title;
         QString text;
         QTimer::singleShot(0, [&] {
@@ -717,10 +745,10 @@ private slots:
             box->accept();
         });
         h.dialog.openResult(QString::fromStdString(dat.string()));
-        QCOMPARE(title, QStringLiteral("結果を開く"));
-        QCOMPARE(text, QStringLiteral("パラメータファイルを読み込めませんでした\n") +
-                           QString::fromStdString(dat.string()) +
-                           QStringLiteral(": a WAVE recording, not a parameter file (convert it first)"));
+        QTEST(title, "title");
+        QFETCH(QString, said);
+        QFETCH(QString, why);
+        QCOMPARE(text, said + QStringLiteral("\n") + QString::fromStdString(dat.string()) + QStringLiteral(": ") + why);
         QCOMPARE(h.dialog.results().count(), 0);
     }
 
