@@ -135,11 +135,12 @@ double levelEstimateBound(double amplitudeSum, double largestIncrement, double l
     const double n = sampleCount;
     const double reseed = kLevelReseed;
     const double rotation = rotationError(reseed);
-    // The running angle's collected rounding since the restart, at most half an ulp an addition.
+    // The rotation turns by the exact increment from the restart's angle; the running angle
+    // gathers at most half an ulp of the largest angle an addition since then, so the two are
+    // at most this far apart, and a sine moves no further than its angle.
     const double largestAngle = (largestStart + n * largestIncrement) * 1.01 + 1;
     const double drift = reseed * largestAngle * kRounding;
-    // Sine by first order in the drift: the neglected term, and the two roundings.
-    const double sineError = rotation * (1 + drift) + drift * drift / 2 + 3 * kRounding;
+    const double sineError = rotation + drift + kRounding;
     // Against the primitive's value rather than the true sine.
     const double fromPrimitive = sineError + kPrimitiveError;
     // Per sample: each product and each of the slot additions rounds in both computations;

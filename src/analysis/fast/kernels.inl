@@ -443,10 +443,9 @@ void coarseSums(const CoarseSumsInput& input, const std::int16_t* const* frames,
     coarseSumsWith<WordLanes>(input, frames, frameCount, re, im);
 }
 
-// One slot of the level estimate: its rotation, the exact running angle and the drift
-// between the two.
+// One slot of the level estimate: its rotation, and the exact running angle it restarts from.
 struct SlotRotation {
-    V amplitude, increment, wc, ws, negativeWs, angle, drift, sn, cs;
+    V amplitude, increment, wc, ws, negativeWs, angle, sn, cs;
 
     void begin(const double* amplitudes, const double* increments, const double* rotateCos, const double* rotateSin,
                const double* theta)
@@ -458,21 +457,15 @@ struct SlotRotation {
         negativeWs = Lanes::sub(Lanes::broadcast(0.0), ws);
         angle = Lanes::load(theta);
         Lanes::sinCosEstimate(angle, sn, cs);
-        drift = Lanes::broadcast(0.0); // the running angle minus the rotation's angle
     }
     // voice + this slot's sample, then one sample on.
     V addTo(V voice)
     {
         // Fused where the width has it: the bound allows for the roundings it leaves out.
-        const V sine = Lanes::mulAdd(cs, drift, sn);
-        const V sum = Lanes::mulAdd(sine, amplitude, voice);
-        // angle + increment = next + error exactly (two-sum); the rotation moves by increment.
-        const V next = Lanes::add(angle, increment);
-        const V incrementPart = Lanes::sub(next, angle);
-        const V error =
-            Lanes::add(Lanes::sub(angle, Lanes::sub(next, incrementPart)), Lanes::sub(increment, incrementPart));
-        angle = next;
-        drift = Lanes::sub(drift, error);
+        const V sum = Lanes::mulAdd(sn, amplitude, voice);
+        // The running angle as the reference carries it, for the next restart only: within a
+        // restart the rotation stands in for it, and the bound covers how far the two drift apart.
+        angle = Lanes::add(angle, increment);
         const V c = Lanes::mulAdd(cs, wc, Lanes::mul(sn, negativeWs));
         sn = Lanes::mulAdd(sn, wc, Lanes::mul(cs, ws));
         cs = c;
@@ -480,11 +473,34 @@ struct SlotRotation {
     }
 };
 
+// Slots rotated side by side: eight registers each, so three fit beside the sums where the
+// width has 32 registers, two where it has 16.
+constexpr int kLevelGroup = Lanes::kRegisters >= 32 ? 3 : 2;
+
+// G slots' samples added onto voice[0 .. n), in slot order; their running angles move on n samples.
+template <int G>
+void rotateSlots(const double* amplitudes, const double* increments, const double* rotateCos, const double* rotateSin,
+                 double* theta, double* voice, std::int32_t n)
+{
+    static_assert(G >= 1 && G <= 3);
+    SlotRotation slot[G];
+    for (int g = 0; g < G; ++g)
+        slot[g].begin(amplitudes + g * kLanes, increments + g * kLanes, rotateCos + g * kLanes, rotateSin + g * kLanes,
+                      theta + g * kLanes);
+    for (std::int32_t i = 0; i < n; ++i) {
+        V sum = Lanes::load(voice + i * kLanes);
+        for (int g = 0; g < G; ++g)
+            sum = slot[g].addTo(sum);
+        Lanes::store(voice + i * kLanes, sum);
+    }
+    for (int g = 0; g < G; ++g)
+        Lanes::store(theta + g * kLanes, slot[g].angle);
+}
+
 // The same sums as levelSums, estimated for a fraction of the cost. Each sine comes from a
-// rotation carried sample by sample from an exact sine and cosine of the running angle
-// (taken afresh every kLevelReseed samples), corrected to first order for the rounding the
-// running angle has collected since (tracked exactly). The running angles themselves are the
-// exact sequence. levelEstimateBound says how far the result can be from levelSums'.
+// rotation carried sample by sample from an exact sine and cosine of the running angle,
+// taken afresh every kLevelReseed samples; the running angles themselves are the exact
+// sequence. levelEstimateBound says how far the result can be from levelSums'.
 void levelEstimate(const double* amplitudes, const double* increments, const double* angles, int slotCount,
                    std::int32_t sampleCount, double* sums)
 {
@@ -506,23 +522,13 @@ void levelEstimate(const double* amplitudes, const double* increments, const dou
         for (std::int32_t i = 0; i < n; ++i)
             Lanes::store(voice + i * kLanes, Lanes::broadcast(0.0));
         // Slot by slot, in order, onto each sample's sum: the order levelSums adds them in.
-        // Two slots at a time, so that their rotations, each a chain, overlap.
-        for (int s = 0; s < slotCount; s += 2) {
+        // Several slots at a time, so that their rotations, each a chain, overlap.
+        for (int s = 0; s < slotCount;) {
             const int at = s * kLanes;
-            SlotRotation a;
-            a.begin(amplitudes + at, increments + at, rotateCos + at, rotateSin + at, theta + at);
-            if (s + 1 < slotCount) {
-                SlotRotation b;
-                b.begin(amplitudes + at + kLanes, increments + at + kLanes, rotateCos + at + kLanes,
-                        rotateSin + at + kLanes, theta + at + kLanes);
-                for (std::int32_t i = 0; i < n; ++i)
-                    Lanes::store(voice + i * kLanes, b.addTo(a.addTo(Lanes::load(voice + i * kLanes))));
-                Lanes::store(theta + at + kLanes, b.angle);
-            } else {
-                for (std::int32_t i = 0; i < n; ++i)
-                    Lanes::store(voice + i * kLanes, a.addTo(Lanes::load(voice + i * kLanes)));
-            }
-            Lanes::store(theta + at, a.angle);
+            const int take = slotCount - s < kLevelGroup ? slotCount - s : kLevelGroup;
+            const auto rotate = take == 3 ? rotateSlots<3> : take == 2 ? rotateSlots<2> : rotateSlots<1>;
+            rotate(amplitudes + at, increments + at, rotateCos + at, rotateSin + at, theta + at, voice, n);
+            s += take;
         }
         for (std::int32_t i = 0; i < n; ++i)
             sum = Lanes::add(sum, Lanes::abs(Lanes::load(voice + i * kLanes)));
