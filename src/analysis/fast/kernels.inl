@@ -602,16 +602,6 @@ void resonateUpTo(int count, const V* coefficients, const double* segmented, std
     resonate<K>(coefficients, segmented, span, last, beforeLast);
 }
 
-double laneTotal(V v)
-{
-    double lanes[kLanes];
-    Lanes::store(lanes, v);
-    double total = 0;
-    for (int p = 0; p < kLanes; ++p)
-        total += lanes[p];
-    return total;
-}
-
 // Estimates of the correlation sums correlateRows would give for the rows of `count` (at
 // most nine) angle increments, without the rows, from the frame as segmentSamples lays it out.
 // Each lane runs a resonator (Goertzel's recurrence) over its stretch of the frame with the
@@ -639,6 +629,9 @@ void estimateCorrelations(const double* increments, int count, const double* seg
     for (int p = 0; p < kLanes; ++p)
         lastIndex[p] = static_cast<double>((p + 1) * span - 1);
     const V lastIndices = Lanes::load(lastIndex);
+    // Each candidate's sums, stretch by stretch (lane by lane).
+    V stretchRe[kMaxRungCandidates + kLanes];
+    V stretchIm[kMaxRungCandidates + kLanes];
 
     for (int first = 0; first < count; first += kResonatorGroup) {
         const int part = count - first < kResonatorGroup ? count - first : kResonatorGroup;
@@ -655,9 +648,24 @@ void estimateCorrelations(const double* increments, int count, const double* seg
             Lanes::sinCosEstimate(Lanes::mul(lastIndices, Lanes::broadcast(increments[c])), angleSines, angleCosines);
             const V yr = Lanes::sub(last[k], Lanes::mul(Lanes::broadcast(incrementCosines[c]), beforeLast[k]));
             const V yi = Lanes::mul(Lanes::broadcast(incrementSines[c]), beforeLast[k]); // minus the imaginary part
-            re[c] = laneTotal(Lanes::add(Lanes::mul(angleCosines, yr), Lanes::mul(angleSines, yi)));
-            im[c] = laneTotal(Lanes::sub(Lanes::mul(angleSines, yr), Lanes::mul(angleCosines, yi)));
+            stretchRe[c] = Lanes::add(Lanes::mul(angleCosines, yr), Lanes::mul(angleSines, yi));
+            stretchIm[c] = Lanes::sub(Lanes::mul(angleSines, yr), Lanes::mul(angleCosines, yi));
         }
+    }
+    // The stretches' sums added up, a vector of candidates at a time.
+    for (int c = count; c < count + kLanes; ++c) {
+        stretchRe[c] = Lanes::broadcast(0.0);
+        stretchIm[c] = Lanes::broadcast(0.0);
+    }
+    double totalRe[kMaxRungCandidates + kLanes];
+    double totalIm[kMaxRungCandidates + kLanes];
+    for (int c = 0; c < count; c += kLanes) {
+        Lanes::store(totalRe + c, Lanes::sumEach(stretchRe + c));
+        Lanes::store(totalIm + c, Lanes::sumEach(stretchIm + c));
+    }
+    for (int c = 0; c < count; ++c) {
+        re[c] = totalRe[c];
+        im[c] = totalIm[c];
     }
 }
 

@@ -24,6 +24,16 @@ struct Lanes {
     static V mulAdd(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
     static V abs(V a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
 
+    // Lane i of the result: the sum of v[i]'s lanes, for kCount vectors. For estimates only:
+    // the order of the additions is a tree of its own (the bounds allow for any order).
+    static V sumEach(const V* v)
+    {
+        const V pairs01 = _mm256_hadd_pd(v[0], v[1]); // v0 (0+1), v1 (0+1), v0 (2+3), v1 (2+3)
+        const V pairs23 = _mm256_hadd_pd(v[2], v[3]);
+        return _mm256_add_pd(_mm256_permute2f128_pd(pairs01, pairs23, 0x20),
+                             _mm256_permute2f128_pd(pairs01, pairs23, 0x31));
+    }
+
     // The trig primitive's vector forms: the same SLEEF functions, the same bits per lane.
     static void sinCos(V angle, V& sines, V& cosines)
     {

@@ -24,6 +24,26 @@ struct Lanes {
     static V mulAdd(V a, V b, V c) { return _mm512_fmadd_pd(a, b, c); }
     static V abs(V a) { return _mm512_abs_pd(a); }
 
+    // Lane i of the result: the sum of v[i]'s lanes, for kCount vectors. For estimates only:
+    // the order of the additions is a tree of its own (the bounds allow for any order).
+    static V sumEach(const V* v)
+    {
+        V pairs[4];
+        for (int k = 0; k < 4; ++k)
+            pairs[k] =
+                _mm512_add_pd(_mm512_unpacklo_pd(v[2 * k], v[2 * k + 1]), _mm512_unpackhi_pd(v[2 * k], v[2 * k + 1]));
+        const __m512i low = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
+        const __m512i high = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+        const V quads0 = _mm512_add_pd(_mm512_permutex2var_pd(pairs[0], low, pairs[1]),
+                                       _mm512_permutex2var_pd(pairs[0], high, pairs[1]));
+        const V quads1 = _mm512_add_pd(_mm512_permutex2var_pd(pairs[2], low, pairs[3]),
+                                       _mm512_permutex2var_pd(pairs[2], high, pairs[3]));
+        const __m512i first = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11);
+        const __m512i second = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
+        return _mm512_add_pd(_mm512_permutex2var_pd(quads0, first, quads1),
+                             _mm512_permutex2var_pd(quads0, second, quads1));
+    }
+
     // The trig primitive's vector forms: the same SLEEF functions, the same bits per lane.
     static void sinCos(V angle, V& sines, V& cosines)
     {

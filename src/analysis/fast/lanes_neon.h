@@ -24,6 +24,10 @@ struct Lanes {
     static V mulAdd(V a, V b, V c) { return vfmaq_f64(c, a, b); }
     static V abs(V a) { return vabsq_f64(a); }
 
+    // Lane i of the result: the sum of v[i]'s lanes, for kCount vectors. For estimates only:
+    // the order of the additions is a tree of its own (the bounds allow for any order).
+    static V sumEach(const V* v) { return vpaddq_f64(v[0], v[1]); }
+
     // The trig primitive's vector forms: the same SLEEF functions, the same bits per lane.
     static void sinCos(V angle, V& sines, V& cosines)
     {

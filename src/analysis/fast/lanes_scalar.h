@@ -32,6 +32,10 @@ struct Lanes {
     static V mulAdd(V a, V b, V c) { return a * b + c; }
     static V abs(V a) { return std::fabs(a); }
 
+    // Lane i of the result: the sum of v[i]'s lanes, for kCount vectors. For estimates only:
+    // the order of the additions is a tree of its own (the bounds allow for any order).
+    static V sumEach(const V* v) { return v[0]; }
+
     static void sinCos(V angle, V& sines, V& cosines)
     {
         const SinCos r = quillwave::sinCos(angle);
