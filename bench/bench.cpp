@@ -293,7 +293,8 @@ void printLimits(const Recording& recording, int passes, int framesPerSecond)
         const KernelRates rates = measureKernelRates(kernelsFor(width), recording.sampleRate, geometry.frameLength);
         const double padded = (2 * pairCount(geometry.frameLength) + 31) / 32 * 32;
         const double coarseWork = 2.0 * static_cast<double>(reuse.coarseCandidates) * padded;
-        const double fineWork = 2.0 * static_cast<double>(reuse.measured) * geometry.frameLength;
+        // Candidates settled from the rung before run no resonator.
+        const double fineWork = 2.0 * static_cast<double>(reuse.measured - reuse.reused) * geometry.frameLength;
         const struct {
             const char* stage;
             double work;
@@ -391,10 +392,11 @@ int main(int argc, char** argv)
         std::printf("  its threads got %.2f cores on average\n", fastRun.processor / fastRun.seconds);
         std::printf("  coarse scan %.3f s, fine search %.3f s, sweeps %.3f s, level pass %.3f s\n", times.coarseScan,
                     times.fineSearch, times.sweeps, times.levelPass);
-        std::printf("  candidates: %lld measured, %.3f%% settled by their estimates, %lld left open and computed "
-                    "exactly; %lld phases of last winners left open\n",
+        std::printf("  candidates: %lld measured, %.3f%% settled by their estimates, %.3f%% from the rung before's, "
+                    "%lld left open and computed exactly; %lld phases of last winners left open\n",
                     static_cast<long long>(reuse.measured), percent(reuse.estimated, reuse.measured),
-                    static_cast<long long>(reuse.undecided), static_cast<long long>(reuse.winners));
+                    percent(reuse.reused, reuse.measured), static_cast<long long>(reuse.undecided),
+                    static_cast<long long>(reuse.winners));
         std::printf("  syntheses: %lld done (%lld vectors of sines left open by the estimate), %lld silent ones "
                     "skipped; frame searches: %lld run, %lld skipped (samples unchanged since the last pass)\n",
                     static_cast<long long>(reuse.syntheses), static_cast<long long>(reuse.exactSineVectors),
@@ -427,7 +429,8 @@ int main(int argc, char** argv)
                           {"skipping silent syntheses", &Shortcuts::skipSilentSyntheses},
                           {"skipping unchanged searches", &Shortcuts::skipUnchangedSearches},
                           {"bounded level estimates", &Shortcuts::estimateLevels},
-                          {"synthesis sine estimates", &Shortcuts::estimateSyntheses}};
+                          {"synthesis sine estimates", &Shortcuts::estimateSyntheses},
+                          {"meeting candidates reused", &Shortcuts::reuseMeetingCandidates}};
             for (const auto& reuse : reuses) {
                 Shortcuts options;
                 options.*reuse.flag = false;

@@ -14,8 +14,9 @@ inline constexpr double kSpanRatio = 128.0;
 inline constexpr std::int32_t kCoarseStepsPerSpan = 1024;
 inline constexpr double kFrequencyCeiling = 8000.0;
 
-// Both engines compute a frequency with exactly these two powers, so grids that meet
-// (index N on S, 4N on 4S) give the same bits.
+// Both engines compute a frequency with exactly these two powers, so they give a grid's
+// frequencies the same bits. Grids that meet (index N on S, 4N on 4S) name nearly the same
+// frequency, but not the same bits: each grid's ratio rounds on its own.
 inline double gridRatio(std::int32_t stepsPerSpan) { return std::pow(kSpanRatio, 1.0 / stepsPerSpan); }
 inline double gridFrequency(double ratio, std::int32_t index)
 {

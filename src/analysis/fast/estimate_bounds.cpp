@@ -94,6 +94,18 @@ double synthesisSineBound(double largestAngle, double increment, std::int32_t bl
     return 2 * (estimate + kPrimitiveError);
 }
 
+double meetingCandidateBound(double bound, double absoluteMoment, double incrementGap)
+{
+    // From the estimate for increment w to the reference's sums for w': the estimate is within
+    // `bound` of the reference's sums for w; those are within half of `bound` of the true sums
+    // of x(n) e^(i n w) (the bound counts the reference's own errors, the primitive's, the
+    // roundings and the running angle's, twice over), and so are the reference's sums for w'
+    // of theirs. A cosine or sine moves no further than its angle, so the true sums for w and
+    // w' differ by at most the sum of |x(n)| n |w - w'|. Counted as three times `bound`, and
+    // the gap's part, whose rounding is well within the room, a little over.
+    return (3 * bound + absoluteMoment * incrementGap) * 1.01;
+}
+
 std::int32_t settledAmplitude(double re, double im, double bound, std::int32_t frameLength)
 {
     // The amplitude grows with |re| and |im|, in floating point too (every operation rounds

@@ -14,6 +14,12 @@ namespace quillwave {
 double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, double smallestIncrement,
                                 double largestIncrement);
 
+// How far the sums estimated for one candidate (within `bound` of its exact sums, `bound` as
+// correlationEstimateBound gives it for the frame) can lie from the exact sums of another
+// candidate `incrementGap` away in angle increment, over the same frame x, whose sum of
+// n |x(n)| is `absoluteMoment`.
+double meetingCandidateBound(double bound, double absoluteMoment, double incrementGap);
+
 // The amplitude (as amplitudeFromSums gives it) of every pair of sums within `bound` of
 // (re, im), or -1 when they do not all give the same.
 std::int32_t settledAmplitude(double re, double im, double bound, std::int32_t frameLength);

@@ -13,11 +13,12 @@ inline constexpr int kGridRanks = 7;
 // The exact shortcuts of the fast engine. All are on in use; each can be switched off to
 // measure what it saves (the output is the same either way).
 struct Shortcuts {
-    bool estimateCorrelations = true;  // amplitudes settled by bounded estimates
-    bool skipSilentSyntheses = true;   // zero-amplitude components never synthesised
-    bool skipUnchangedSearches = true; // a frame whose samples have not changed keeps its result
-    bool estimateLevels = true;        // a level settled by a bounded estimate, else computed
-    bool estimateSyntheses = true;     // synthesised samples settled by bounded sine estimates
+    bool estimateCorrelations = true;   // amplitudes settled by bounded estimates
+    bool skipSilentSyntheses = true;    // zero-amplitude components never synthesised
+    bool skipUnchangedSearches = true;  // a frame whose samples have not changed keeps its result
+    bool estimateLevels = true;         // a level settled by a bounded estimate, else computed
+    bool estimateSyntheses = true;      // synthesised samples settled by bounded sine estimates
+    bool reuseMeetingCandidates = true; // a rung's candidate settled from the rung before's
 };
 
 // What every worker of the fast engine reads during a job; fixed before the passes start.

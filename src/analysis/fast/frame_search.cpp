@@ -13,6 +13,7 @@ ReuseCounts& ReuseCounts::operator+=(const ReuseCounts& o)
 {
     measured += o.measured;
     estimated += o.estimated;
+    reused += o.reused;
     undecided += o.undecided;
     winners += o.winners;
     computedRows += o.computedRows;
@@ -56,13 +57,16 @@ const RungCandidates& FrameSearcher::knownRung(const FastJob& job, int rank, std
 void FrameSearcher::loadSamples(const std::int32_t* residual, std::int32_t start, std::int32_t frameLength)
 {
     double absoluteSum = 0;
+    double absoluteMoment = 0;
     for (std::int32_t n = 0; n < frameLength; ++n) {
         const double x = residual[start + n];
         samples_[static_cast<std::size_t>(n)] = x;
         absoluteSum += std::fabs(x);
+        absoluteMoment += std::fabs(x) * n;
     }
-    // Rounded up a little: the bound must not come out short.
+    // Rounded up a little: the bounds must not come out short.
     absoluteSum_ = absoluteSum * (1 + 1e-12);
+    absoluteMoment_ = absoluteMoment * (1 + 1e-12);
     kernels_->segmentSamples(samples_.data(), frameLength, segmented_.data());
 }
 
@@ -83,7 +87,41 @@ struct FrameSearcher::RungWinner {
     bool exact = false; // re and im are the exact sums, not estimates
     double re = 0.0;
     double im = 0.0;
+    double bound = 0.0; // how far re and im can be from the exact sums
 };
+
+void FrameSearcher::reuseMeetingCandidates(const FastJob& job, const RungCandidates& rung, const double* increments,
+                                           double bound, double* re, double* im, double* bounds,
+                                           std::int32_t* amplitudes, bool* settled)
+{
+    // The rung before was the next coarser grid: its index N names nearly the frequency this
+    // rung's 4N does (each grid's own powers round differently), so its estimated sums stand
+    // for that candidate too, within a bound that counts the gap.
+    const MeasuredRung& before = previous_;
+    for (int k = 0; k < rung.count; ++k) {
+        settled[k] = false;
+        if (rung.indices[k] % kRungRefinement != 0)
+            continue;
+        const std::int32_t met = rung.indices[k] / kRungRefinement;
+        int j = 0;
+        while (j < before.count && before.indices[j] != met)
+            ++j;
+        if (j == before.count)
+            continue;
+        // Two increments this close differ exactly in floating point.
+        const double gap = std::fabs(increments[k] - before.increments[j]);
+        const double reach = meetingCandidateBound(bound, absoluteMoment_, gap);
+        const std::int32_t amplitude = settledAmplitude(before.re[j], before.im[j], reach, job.frameLength);
+        if (amplitude < 0)
+            continue;
+        re[k] = before.re[j];
+        im[k] = before.im[j];
+        bounds[k] = reach;
+        amplitudes[k] = amplitude;
+        settled[k] = true;
+        ++counts.reused;
+    }
+}
 
 FrameSearcher::RungWinner FrameSearcher::measureRung(const FastJob& job, const RungCandidates& rung, double bound)
 {
@@ -97,17 +135,40 @@ FrameSearcher::RungWinner FrameSearcher::measureRung(const FastJob& job, const R
     // Their sums, estimated or exact; and their amplitudes, always exact.
     double re[kMaxRungCandidates];
     double im[kMaxRungCandidates];
+    double bounds[kMaxRungCandidates];
     bool exact[kMaxRungCandidates];
     std::int32_t amplitudes[kMaxRungCandidates];
     if (job.shortcuts.estimateCorrelations) {
-        job.kernels->estimateCorrelations(increments, count, segmented_.data(), m, re, im);
+        bool reused[kMaxRungCandidates] = {};
+        if (job.shortcuts.reuseMeetingCandidates)
+            reuseMeetingCandidates(job, rung, increments, bound, re, im, bounds, amplitudes, reused);
+        // The others estimated side by side.
+        int open[kMaxRungCandidates];
+        double openIncrements[kMaxRungCandidates];
+        int openCount = 0;
         for (int k = 0; k < count; ++k) {
+            exact[k] = false;
+            if (!reused[k]) {
+                open[openCount] = k;
+                openIncrements[openCount++] = increments[k];
+            }
+        }
+        double openRe[kMaxRungCandidates];
+        double openIm[kMaxRungCandidates];
+        if (openCount > 0)
+            job.kernels->estimateCorrelations(openIncrements, openCount, segmented_.data(), m, openRe, openIm);
+        for (int o = 0; o < openCount; ++o) {
+            const int k = open[o];
+            re[k] = openRe[o];
+            im[k] = openIm[o];
+            bounds[k] = bound;
             amplitudes[k] = settledAmplitude(re[k], im[k], bound, m);
             exact[k] = amplitudes[k] < 0;
             if (exact[k]) {
                 // Too near a boundary for the estimate to settle.
                 exactSums(job, increments[k], re[k], im[k]);
                 amplitudes[k] = amplitudeFromSums(re[k], im[k], m);
+                bounds[k] = 0;
                 ++counts.undecided;
             } else {
                 ++counts.estimated;
@@ -123,8 +184,18 @@ FrameSearcher::RungWinner FrameSearcher::measureRung(const FastJob& job, const R
         counts.computedRows += count;
         for (int k = 0; k < count; ++k) {
             exact[k] = true;
+            bounds[k] = 0;
             amplitudes[k] = amplitudeFromSums(re[k], im[k], m);
         }
+    }
+
+    // What the next rung may settle its meeting candidates from.
+    previous_.count = count;
+    for (int k = 0; k < count; ++k) {
+        previous_.indices[k] = rung.indices[k];
+        previous_.increments[k] = increments[k];
+        previous_.re[k] = re[k];
+        previous_.im[k] = im[k];
     }
 
     StrongestCandidate strongest;
@@ -132,15 +203,15 @@ FrameSearcher::RungWinner FrameSearcher::measureRung(const FastJob& job, const R
     for (int k = 0; k < count; ++k)
         if (strongest.offer(amplitudes[k]))
             w = k;
-    return {w, strongest.amplitude(), rung.frequencies[w], increments[w], exact[w], re[w], im[w]};
+    return {w, strongest.amplitude(), rung.frequencies[w], increments[w], exact[w], re[w], im[w], bounds[w]};
 }
 
-std::int32_t FrameSearcher::winnerPhase(const FastJob& job, const RungWinner& winner, double bound)
+std::int32_t FrameSearcher::winnerPhase(const FastJob& job, const RungWinner& winner)
 {
     const std::int32_t m = job.frameLength;
     if (winner.exact)
         return measurementFromSums(winner.re, winner.im, m).phase;
-    const std::int32_t phase = settledPhase(winner.re, winner.im, bound);
+    const std::int32_t phase = settledPhase(winner.re, winner.im, winner.bound);
     if (phase >= 0)
         return phase;
     double re = 0;
@@ -156,13 +227,14 @@ Component FrameSearcher::refine(const FastJob& job, std::int32_t coarseIndex, co
     const double bound =
         correlationEstimateBound(absoluteSum_, job.frameLength, candidateIncrement(kBaseFrequency, job.sampleRate),
                                  candidateIncrement(kFrequencyCeiling, job.sampleRate));
+    previous_.count = 0; // a new component: nothing measured for it yet
     const auto candidatesOf = [&](std::int32_t multiplier, std::int32_t centre) -> const RungCandidates& {
         return knownRung(job, multiplierRank(multiplier), centre);
     };
     // The result is the last rung's winner; its phase is the one kept.
     const RungWinner last = walkLadder(ladder, coarseIndex, candidatesOf,
                                        [&](const RungCandidates& rung) { return measureRung(job, rung, bound); });
-    return {last.amplitude, frequencyE4Of(last.frequency), winnerPhase(job, last, bound)};
+    return {last.amplitude, frequencyE4Of(last.frequency), winnerPhase(job, last)};
 }
 
 VoiceChain FrameSearcher::searchFrame(const FastJob& job, std::int32_t* residual, std::int32_t start,

@@ -13,6 +13,7 @@ namespace quillwave {
 struct ReuseCounts {
     std::int64_t measured = 0;         // candidates measured in all
     std::int64_t estimated = 0;        // amplitudes settled by a bounded estimate
+    std::int64_t reused = 0;           // amplitudes settled by the estimate of the rung before
     std::int64_t undecided = 0;        // amplitudes the estimate left open, computed exactly
     std::int64_t winners = 0;          // last winners whose phase the estimate left open
     std::int64_t computedRows = 0;     // measured exactly with rows (estimates switched off)
@@ -53,8 +54,12 @@ private:
     // Measures one rung's candidates and picks its winner; `bound` is the correlation
     // estimate's bound for the frame held now.
     RungWinner measureRung(const FastJob& job, const RungCandidates& level, double bound);
-    // The winner's phase: settled by its estimate where the bound allows, else from its exact sums.
-    std::int32_t winnerPhase(const FastJob& job, const RungWinner& winner, double bound);
+    // Settles from the rung measured before those of this rung's candidates that meet one of
+    // it (index 4N here, N there: nearly the same frequency); marks them in `settled`.
+    void reuseMeetingCandidates(const FastJob& job, const RungCandidates& rung, const double* increments, double bound,
+                                double* re, double* im, double* bounds, std::int32_t* amplitudes, bool* settled);
+    // The winner's phase: settled by its estimate where its bound allows, else from its exact sums.
+    std::int32_t winnerPhase(const FastJob& job, const RungWinner& winner);
 
     // The candidates of the rung of grid `rank` (FastJob::ratios) around `centre`. The chain's
     // 13 searches all start from one rung 0, and later rungs often come again: a rung met
@@ -70,6 +75,8 @@ private:
     // The samples as the correlation estimate reads them.
     std::vector<double> segmented_;
     double absoluteSum_ = 0;
+    // The sum of n |x(n)| over the frame: how far the sums can move with the increment.
+    double absoluteMoment_ = 0;
     struct KnownRung {
         int rank = -1;
         std::int32_t centre = 0;
@@ -78,6 +85,16 @@ private:
     std::array<KnownRung, 64> knownRungs_{};
     // Rows computed for one rung only.
     std::vector<double> spareRows_;
+    // The rung measured last for the component searched now: its candidates' estimated sums,
+    // which the next rung can settle its meeting candidates from (count 0: none yet).
+    struct MeasuredRung {
+        int count = 0;
+        std::int32_t indices[kMaxRungCandidates];
+        double increments[kMaxRungCandidates];
+        double re[kMaxRungCandidates];
+        double im[kMaxRungCandidates];
+    };
+    MeasuredRung previous_;
 };
 
 } // namespace quillwave

@@ -200,10 +200,11 @@ TEST(FastEngineReuse, EveryShortcutIsExact)
     const FrameGeometry geometry = makeFrameGeometry(44100, 60, false, static_cast<std::int32_t>(samples.size()));
     FastEngine fast(2);
     const EngineOutput expected = runEngine(fast, geometry, 4, samples);
-    for (int off = 0; off < 5; ++off) {
+    for (int off = 0; off < 6; ++off) {
         Shortcuts shortcuts;
-        bool* switches[] = {&shortcuts.estimateCorrelations, &shortcuts.skipSilentSyntheses,
-                            &shortcuts.skipUnchangedSearches, &shortcuts.estimateLevels, &shortcuts.estimateSyntheses};
+        bool* switches[] = {&shortcuts.estimateCorrelations,  &shortcuts.skipSilentSyntheses,
+                            &shortcuts.skipUnchangedSearches, &shortcuts.estimateLevels,
+                            &shortcuts.estimateSyntheses,     &shortcuts.reuseMeetingCandidates};
         *switches[off] = false;
         fast.setShortcuts(shortcuts);
         EXPECT_EQ(firstDifference(expected, runEngine(fast, geometry, 4, samples)), "") << "shortcut " << off << " off";
@@ -229,8 +230,10 @@ TEST(FastEngineReuse, EveryShortcutSettlesItsShareOfTheWork)
         const std::int64_t units = kVoiceCount * geometry.frameCount;
         ASSERT_EQ(reuse.searches + reuse.skippedSearches, frameSearches);
         ASSERT_EQ(levels.estimated + levels.computed + levels.silent, units);
-        // Today: 1104 of 204624 amplitudes left open (0.5%), and 170 phases of 3864 winners.
-        EXPECT_EQ(reuse.estimated + reuse.undecided, reuse.measured);
+        // Today: 1104 of 204624 amplitudes left open (0.5%), and 171 phases of 3864 winners.
+        EXPECT_EQ(reuse.estimated + reuse.reused + reuse.undecided, reuse.measured);
+        // Today: 46158 of 204624 candidates settled from the rung before (a rung's 4N meets its N).
+        EXPECT_GE(reuse.reused * 6, reuse.measured) << reuse.reused << " settled from the rung before";
         EXPECT_LE(reuse.undecided * 50, reuse.measured) << reuse.undecided << " amplitudes left open";
         EXPECT_LE(reuse.winners * 100, 15 * reuse.searches * kSlotsPerVoice) << reuse.winners << " phases left open";
         // Today: 2968 of 9425 syntheses skipped as silent, 36 of 312 searches as unchanged.

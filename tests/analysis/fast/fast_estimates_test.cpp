@@ -390,6 +390,62 @@ TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
     }
 }
 
+// A rung's candidate 4N is settled from the estimate of the rung before's N, whose frequency
+// each grid's powers round a little differently. The worst case: a full-scale tone at the
+// candidate, whose sums turn fastest with the increment, on the finest grids, where the two
+// powers part most, at the longest frame. The gap's part of the bound must be there: without
+// it the error would pass the bound many times over.
+TEST(EstimateMargins, MeetingCandidatesStayWithinTheirBound)
+{
+    const double fine = gridRatio(kCoarseStepsPerSpan << 10);
+    const double finest = gridRatio(kCoarseStepsPerSpan << 12);
+    for (const SimdWidth width : availableSimdWidths()) {
+        const KernelSet& k = kernelsFor(width);
+        double worst = 0;
+        double worstWithoutGap = 0;
+        for (const std::int32_t m : {735, 3200}) {
+            const int rate = m == 735 ? 44100 : 48000;
+            for (const double target : {997.0, 7000.0}) {
+                // The index near the target whose two frequencies lie farthest apart.
+                const auto first = static_cast<std::int32_t>(std::log(target / kBaseFrequency) / std::log(fine));
+                std::int32_t index = first;
+                double widest = 0;
+                for (std::int32_t n = first; n < first + 4000; ++n) {
+                    const double gap = std::fabs(gridFrequency(fine, n) - gridFrequency(finest, 4 * n));
+                    if (gap > widest) {
+                        widest = gap;
+                        index = n;
+                    }
+                }
+                const double increment = candidateIncrement(gridFrequency(fine, index), rate);
+                const double met = candidateIncrement(gridFrequency(finest, 4 * index), rate);
+                std::vector<double> samples(static_cast<std::size_t>(padToLanes(m)), 0.0);
+                double absoluteSum = 0;
+                double absoluteMoment = 0;
+                for (std::int32_t n = 0; n < m; ++n) {
+                    const double x = std::round(8388607.0 * std::cos(n * increment));
+                    samples[static_cast<std::size_t>(n)] = x;
+                    absoluteSum += std::fabs(x);
+                    absoluteMoment += std::fabs(x) * n;
+                }
+                const OneCandidate estimated = correlateOne(k, samples, m, increment);
+                const OneCandidate exact = correlateOne(k, samples, m, met);
+                const double bound = correlationEstimateBound(absoluteSum, m, candidateIncrement(kBaseFrequency, rate),
+                                                              candidateIncrement(kFrequencyCeiling, rate));
+                const double reach = meetingCandidateBound(bound, absoluteMoment, std::fabs(increment - met));
+                const double error =
+                    std::max(std::fabs(estimated.re - exact.exactRe), std::fabs(estimated.im - exact.exactIm));
+                ASSERT_LE(error, reach) << simdWidthName(width) << ", m " << m << ", " << target << " Hz";
+                worst = std::max(worst, error / reach);
+                worstWithoutGap = std::max(worstWithoutGap, error / meetingCandidateBound(bound, absoluteMoment, 0));
+            }
+        }
+        std::printf("%s: meeting candidates' largest error / bound %.3g (%.3g without the gap)\n", simdWidthName(width),
+                    worst, worstWithoutGap);
+        EXPECT_GT(worstWithoutGap, 2) << simdWidthName(width) << ": the gap must matter here";
+    }
+}
+
 // Where a decision is closest: a tone's first sample moved one unit at a time, so that its
 // real sum moves by one and its amplitude passes whole numbers (one every m / 2 units of
 // the sum). The estimate may settle a value only when every sum within its bound agrees;
