@@ -6,6 +6,9 @@
 #                 render and export on a 600 s parameter file, the chips' export and render through
 #                 libgme against real time, the plot and the score of a 600 s input, and
 #                 the result window's time to its picture and its memory
+#   make bench-against BASE=faadaea [BENCH_WAV=song.wav]
+#                 times the default conversion of this tree against revision BASE's, side by side
+#                 (minutes: not part of make test), and checks that the outputs are identical
 #   make package  builds build/quillwave_VERSION_ARCH.deb (install it with apt install ./build/...)
 # Hardening (make fuzz installs clang and its sanitizer runtimes with scripts/install-deps.sh --dev):
 #   make sanitize                builds build-asan and runs the whole suite under ASan + UBSan
@@ -24,7 +27,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 SAMPLE ?= examples/hello.wav
 
-.PHONY: all deps build sample test bench package clean dev-deps sanitize fuzz fuzz-build fuzz-merge \
+.PHONY: all deps build sample test bench bench-against package clean dev-deps sanitize fuzz fuzz-build fuzz-merge \
 	fuzz-more-build fuzz-dat fuzz-decode fuzz-more-merge fuzz-engines fuzz-engines-build fuzz-engines-merge cross-deps check-aarch64 check-old-x86
 
 all: build
@@ -53,6 +56,11 @@ bench: build
 	$(BUILD)/bin/plot_bench
 	$(BUILD)/bin/score_bench
 	$(BUILD)/bin/window_bench
+
+BASE ?= main
+bench-against: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target quillwave-cli bench
+	scripts/bench-against.sh $(BASE) $(BUILD) $(BENCH_WAV)
 
 package: build
 	cd $(BUILD) && cpack -G DEB

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "analysis/signal_buffer.h"
 #include "job/job_input.h"
 #include "output/wave_writer.h"
+#include "platform/files.h"
 #include "platform/work_pool.h"
 
 using namespace quillwave;
@@ -316,6 +318,18 @@ void printLimits(const Recording& recording, int passes, int framesPerSecond)
                 "   settling the amplitudes and the exact sums where an estimate leaves one open.)\n");
 }
 
+// The generated signal as a WAVE file, for timing other builds on the same input.
+int writeSignal(const std::string& path, double seconds, int sampleRate)
+{
+    const std::vector<std::uint8_t> wave = encodeWave(generateSignal(seconds, sampleRate), 1, sampleRate);
+    platform::ReplacementFile file(path);
+    if (!file.created() || file.commit(wave.data(), wave.size()) != platform::ReplaceStatus::Written) {
+        std::fprintf(stderr, "%s: cannot write it (%s)\n", path.c_str(), std::strerror(file.error()));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -344,11 +358,16 @@ int main(int argc, char** argv)
     bool limits = true;
     app.add_flag("!--no-limits", limits, "Skip the work and rate of each searching stage at every width");
     app.add_option("--memory", memoryInput, "Only measure the peak memory a conversion of this WAVE file can take");
+    std::string signalPath;
+    app.add_option("--write-signal", signalPath,
+                   "Only write the generated signal (the longest of --seconds) to this WAVE file");
     std::string input;
     app.add_option("input", input, "A WAVE file to time instead of the generated signals (its own rate and channels)");
     CLI11_PARSE(app, argc, argv);
     if (!memoryInput.empty())
         return measureMemory(memoryInput, framesPerSecond, threads);
+    if (!signalPath.empty())
+        return writeSignal(signalPath, *std::max_element(lengths.begin(), lengths.end()), sampleRate);
 
     SimdWidth width = chooseSimdWidth().width;
     if (!simd.empty() && !parseSimdWidth(simd, width)) {
