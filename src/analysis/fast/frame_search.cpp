@@ -56,17 +56,14 @@ const RungCandidates& FrameSearcher::knownRung(const FastJob& job, int rank, std
 
 void FrameSearcher::loadSamples(const std::int32_t* residual, std::int32_t start, std::int32_t frameLength)
 {
-    double absoluteSum = 0;
-    double absoluteMoment = 0;
-    for (std::int32_t n = 0; n < frameLength; ++n) {
-        const double x = residual[start + n];
-        samples_[static_cast<std::size_t>(n)] = x;
-        absoluteSum += std::fabs(x);
-        absoluteMoment += std::fabs(x) * n;
-    }
+    for (std::int32_t n = 0; n < frameLength; ++n)
+        samples_[static_cast<std::size_t>(n)] = residual[start + n];
+    // Past the frame the samples stay zero (configure), so whole vectors add nothing more.
+    double sums[2];
+    kernels_->absoluteSums(samples_.data(), padToLanes(frameLength), sums);
     // Rounded up a little: the bounds must not come out short.
-    absoluteSum_ = absoluteSum * (1 + 1e-12);
-    absoluteMoment_ = absoluteMoment * (1 + 1e-12);
+    absoluteSum_ = sums[0] * (1 + 1e-12);
+    absoluteMoment_ = sums[1] * (1 + 1e-12);
     kernels_->segmentSamples(samples_.data(), frameLength, segmented_.data());
 }
 

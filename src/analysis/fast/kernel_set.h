@@ -81,6 +81,10 @@ struct KernelSet {
     void (*coarseSums)(const CoarseSumsInput& input, const std::int16_t* const* frames, int frameCount,
                        std::int32_t* re, std::int32_t* im);
 
+    // sums[0] = the sum of |x(n)|, sums[1] = the sum of n |x(n)|, over `count` samples (a
+    // multiple of kLanePadding). Integer samples: the first sum is exact in any order.
+    void (*absoluteSums)(const double* samples, std::int32_t count, double* sums);
+
     // A frame's `length` samples laid out for estimateCorrelations, into padToLanes(length)
     // doubles: each lane takes a stretch of the frame.
     void (*segmentSamples)(const double* samples, std::int32_t length, double* segmented);

@@ -536,6 +536,38 @@ void levelEstimate(const double* amplitudes, const double* increments, const dou
     Lanes::store(sums, sum);
 }
 
+// What the estimates' bounds are reckoned from. For integer samples the absolute values and
+// their sums are integers below 2^53 at any frame length, so the first sum is exact whatever
+// the order; the second rounds by a few ulps, far within the margin its users add.
+void absoluteSums(const double* samples, std::int32_t count, double* sums)
+{
+    double first[kLanes];
+    for (int l = 0; l < kLanes; ++l)
+        first[l] = l;
+    V index = Lanes::load(first);
+    const V step = Lanes::broadcast(kLanes);
+    // Two sums of each a vector, so that their chains overlap.
+    V absolute[2] = {Lanes::broadcast(0.0), Lanes::broadcast(0.0)};
+    V moment[2] = {Lanes::broadcast(0.0), Lanes::broadcast(0.0)};
+    for (std::int32_t n = 0; n < count; n += kLanes) {
+        const int k = (n / kLanes) & 1;
+        const V x = Lanes::abs(Lanes::load(samples + n));
+        absolute[k] = Lanes::add(absolute[k], x);
+        moment[k] = Lanes::add(moment[k], Lanes::mul(x, index));
+        index = Lanes::add(index, step);
+    }
+    double a[kLanes];
+    double m[kLanes];
+    Lanes::store(a, Lanes::add(absolute[0], absolute[1]));
+    Lanes::store(m, Lanes::add(moment[0], moment[1]));
+    sums[0] = 0;
+    sums[1] = 0;
+    for (int l = 0; l < kLanes; ++l) {
+        sums[0] += a[l];
+        sums[1] += m[l];
+    }
+}
+
 // The correlation estimate's layout: lane p takes the stretch of the frame from p x span on,
 // one sample a vector, so that one load feeds every lane's recurrence.
 std::int32_t segmentSpan(std::int32_t length) { return (length + kLanes - 1) / kLanes; }
@@ -680,6 +712,7 @@ constexpr KernelSet kKernels{
     .levelEstimate = levelEstimate,
     .levelLanes = kLanes,
     .coarseSums = coarseSums,
+    .absoluteSums = absoluteSums,
     .segmentSamples = segmentSamples,
     .estimateCorrelations = estimateCorrelations,
 };
