@@ -29,7 +29,7 @@ Measurement evaluateCandidate(const double* reversed, std::int32_t frameLength, 
 
 std::int32_t amplitudeFromSums(double re, double im, std::int32_t frameLength)
 {
-    return truncToInt32(2 * std::sqrt(re * re + im * im) / frameLength);
+    return truncToInt32(2 * std::sqrt(sumsEnergy(re, im)) / frameLength);
 }
 
 double phaseBeforeCut(double re, double im)

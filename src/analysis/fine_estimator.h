@@ -21,6 +21,9 @@ inline double candidateIncrement(double frequency, std::int32_t sampleRate) { re
 // A found frequency (Hz) as the component stores it: 1/10000 Hz, rounded to nearest.
 inline std::int32_t frequencyE4Of(double frequency) { return truncToInt32(frequency * kFrequencyE4PerHz + 0.5); }
 
+// The squared magnitude of the correlation sums, as the amplitude is formed from it.
+inline double sumsEnergy(double re, double im) { return re * re + im * im; }
+
 // The amplitude that the correlation sums stand for (residual sample units).
 std::int32_t amplitudeFromSums(double re, double im, std::int32_t frameLength);
 

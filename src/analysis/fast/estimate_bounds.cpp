@@ -106,17 +106,43 @@ double meetingCandidateBound(double bound, double absoluteMoment, double increme
     return (3 * bound + absoluteMoment * incrementGap) * 1.01;
 }
 
+namespace {
+
+// The box of sums within `bound` of (re, im), by its nearest and farthest corners from zero.
+// The amplitude and the squared sums grow with |re| and |im|, in floating point too (every
+// operation rounds monotonically), so those corners decide. Widened a little so that their own
+// rounding cannot shrink the box.
+struct SumsBox {
+    double nearRe, nearIm, farRe, farIm;
+};
+
+SumsBox sumsBox(double re, double im, double bound)
+{
+    const double widen = bound + (std::fabs(re) + std::fabs(im)) * 4 * kRounding;
+    return {std::max(0.0, std::fabs(re) - widen), std::max(0.0, std::fabs(im) - widen), std::fabs(re) + widen,
+            std::fabs(im) + widen};
+}
+
+} // namespace
+
 std::int32_t settledAmplitude(double re, double im, double bound, std::int32_t frameLength)
 {
-    // The amplitude grows with |re| and |im|, in floating point too (every operation rounds
-    // monotonically), so the box's nearest and farthest corners decide. Widened a little so
-    // that their own rounding cannot shrink the box.
-    const double widen = bound + (std::fabs(re) + std::fabs(im)) * 4 * kRounding;
-    const double nearRe = std::max(0.0, std::fabs(re) - widen);
-    const double nearIm = std::max(0.0, std::fabs(im) - widen);
-    const std::int32_t low = amplitudeFromSums(nearRe, nearIm, frameLength);
-    const std::int32_t high = amplitudeFromSums(std::fabs(re) + widen, std::fabs(im) + widen, frameLength);
+    const SumsBox box = sumsBox(re, im, bound);
+    const std::int32_t low = amplitudeFromSums(box.nearRe, box.nearIm, frameLength);
+    const std::int32_t high = amplitudeFromSums(box.farRe, box.farIm, frameLength);
     return low == high ? low : -1;
+}
+
+double smallestEnergy(double re, double im, double bound)
+{
+    const SumsBox box = sumsBox(re, im, bound);
+    return sumsEnergy(box.nearRe, box.nearIm);
+}
+
+double largestEnergy(double re, double im, double bound)
+{
+    const SumsBox box = sumsBox(re, im, bound);
+    return sumsEnergy(box.farRe, box.farIm);
 }
 
 std::int32_t settledPhase(double re, double im, double bound)

@@ -24,6 +24,12 @@ double meetingCandidateBound(double bound, double absoluteMoment, double increme
 // (re, im), or -1 when they do not all give the same.
 std::int32_t settledAmplitude(double re, double im, double bound, std::int32_t frameLength);
 
+// The smallest and the largest squared sums (sumsEnergy) of the pairs within `bound` of
+// (re, im). The amplitude never falls as the squared sums grow, so a candidate whose largest
+// is no more than another's smallest cannot have the larger amplitude.
+double smallestEnergy(double re, double im, double bound);
+double largestEnergy(double re, double im, double bound);
+
 // The phase (as measurementFromSums gives it) of every pair of sums within `bound` of
 // (re, im), or -1 when they do not all give the same.
 std::int32_t settledPhase(double re, double im, double bound);

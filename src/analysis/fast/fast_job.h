@@ -19,6 +19,7 @@ struct Shortcuts {
     bool estimateLevels = true;         // a level settled by a bounded estimate, else computed
     bool estimateSyntheses = true;      // synthesised samples settled by bounded sine estimates
     bool reuseMeetingCandidates = true; // a rung's candidate settled from the rung before's
+    bool outrankWithoutSettling = true; // a candidate that cannot beat the lead left unsettled
 };
 
 // What every worker of the fast engine reads during a job; fixed before the passes start.

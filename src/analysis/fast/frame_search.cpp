@@ -14,6 +14,7 @@ ReuseCounts& ReuseCounts::operator+=(const ReuseCounts& o)
     measured += o.measured;
     estimated += o.estimated;
     reused += o.reused;
+    outranked += o.outranked;
     undecided += o.undecided;
     winners += o.winners;
     computedRows += o.computedRows;
@@ -87,16 +88,29 @@ struct FrameSearcher::RungWinner {
     double bound = 0.0; // how far re and im can be from the exact sums
 };
 
-void FrameSearcher::reuseMeetingCandidates(const FastJob& job, const RungCandidates& rung, const double* increments,
-                                           double bound, double* re, double* im, double* bounds,
-                                           std::int32_t* amplitudes, bool* settled)
+// One rung's candidates as they are measured: sums estimated (within `bounds`) or exact, and
+// amplitudes once settled.
+struct FrameSearcher::RungSums {
+    double increments[kMaxRungCandidates];
+    double re[kMaxRungCandidates];
+    double im[kMaxRungCandidates];
+    double bounds[kMaxRungCandidates];
+    // The increment the sums were estimated at: a candidate's own, or for one settled from
+    // the rung before, that one's.
+    double sources[kMaxRungCandidates];
+    bool exact[kMaxRungCandidates];
+    bool settled[kMaxRungCandidates];
+    std::int32_t amplitudes[kMaxRungCandidates];
+};
+
+void FrameSearcher::reuseMeetingCandidates(const FastJob& job, const RungCandidates& rung, double bound, RungSums& sums)
 {
     // The rung before was the next coarser grid: its index N names nearly the frequency this
     // rung's 4N does (each grid's own powers round differently), so its estimated sums stand
-    // for that candidate too, within a bound that counts the gap.
+    // for that candidate too, within a bound that counts the gap from the increment they were
+    // estimated at.
     const MeasuredRung& before = previous_;
     for (int k = 0; k < rung.count; ++k) {
-        settled[k] = false;
         if (rung.indices[k] % kRungRefinement != 0)
             continue;
         const std::int32_t met = rung.indices[k] / kRungRefinement;
@@ -106,83 +120,120 @@ void FrameSearcher::reuseMeetingCandidates(const FastJob& job, const RungCandida
         if (j == before.count)
             continue;
         // Two increments this close differ exactly in floating point.
-        const double gap = std::fabs(increments[k] - before.increments[j]);
+        const double gap = std::fabs(sums.increments[k] - before.sources[j]);
         const double reach = meetingCandidateBound(bound, absoluteMoment_, gap);
         const std::int32_t amplitude = settledAmplitude(before.re[j], before.im[j], reach, job.frameLength);
         if (amplitude < 0)
             continue;
-        re[k] = before.re[j];
-        im[k] = before.im[j];
-        bounds[k] = reach;
-        amplitudes[k] = amplitude;
-        settled[k] = true;
+        sums.re[k] = before.re[j];
+        sums.im[k] = before.im[j];
+        sums.bounds[k] = reach;
+        sums.sources[k] = before.sources[j];
+        sums.amplitudes[k] = amplitude;
+        sums.settled[k] = true;
         ++counts.reused;
     }
 }
 
-FrameSearcher::RungWinner FrameSearcher::measureRung(const FastJob& job, const RungCandidates& rung, double bound)
+void FrameSearcher::estimateRung(const FastJob& job, const RungCandidates& rung, double bound, RungSums& sums)
+{
+    const int count = rung.count;
+    for (int k = 0; k < count; ++k) {
+        sums.exact[k] = false;
+        sums.settled[k] = false;
+    }
+    if (job.shortcuts.reuseMeetingCandidates)
+        reuseMeetingCandidates(job, rung, bound, sums);
+    // The others estimated side by side; settled later, where they could take the lead.
+    int open[kMaxRungCandidates];
+    double openIncrements[kMaxRungCandidates];
+    int openCount = 0;
+    for (int k = 0; k < count; ++k) {
+        if (!sums.settled[k]) {
+            open[openCount] = k;
+            openIncrements[openCount++] = sums.increments[k];
+        }
+    }
+    double openRe[kMaxRungCandidates];
+    double openIm[kMaxRungCandidates];
+    if (openCount > 0)
+        job.kernels->estimateCorrelations(openIncrements, openCount, segmented_.data(), job.frameLength, openRe,
+                                          openIm);
+    for (int o = 0; o < openCount; ++o) {
+        const int k = open[o];
+        sums.re[k] = openRe[o];
+        sums.im[k] = openIm[o];
+        sums.bounds[k] = bound;
+        sums.sources[k] = sums.increments[k];
+    }
+}
+
+void FrameSearcher::computeRung(const FastJob& job, const RungCandidates& rung, RungSums& sums)
 {
     const std::int32_t m = job.frameLength;
-    const int count = rung.count;
-    double increments[kMaxRungCandidates] = {};
-    for (int k = 0; k < count; ++k)
-        increments[k] = candidateIncrement(rung.frequencies[k], job.sampleRate);
-    counts.measured += count;
+    const std::size_t rowDoubles = static_cast<std::size_t>(candidateRowDoubles(m));
+    double* rows[kMaxRungCandidates] = {};
+    for (int k = 0; k < rung.count; ++k)
+        rows[k] = spareRows_.data() + static_cast<std::size_t>(k) * rowDoubles;
+    job.kernels->candidateRows(sums.increments, rung.count, m, rows);
+    job.kernels->correlateRows(rows, rung.count, samples_.data(), m, sums.re, sums.im);
+    counts.computedRows += rung.count;
+    for (int k = 0; k < rung.count; ++k) {
+        sums.exact[k] = true;
+        sums.settled[k] = true;
+        sums.bounds[k] = 0;
+        sums.sources[k] = sums.increments[k];
+        sums.amplitudes[k] = amplitudeFromSums(sums.re[k], sums.im[k], m);
+    }
+}
 
-    // Their sums, estimated or exact; and their amplitudes, always exact.
-    double re[kMaxRungCandidates];
-    double im[kMaxRungCandidates];
-    double bounds[kMaxRungCandidates];
-    bool exact[kMaxRungCandidates];
-    std::int32_t amplitudes[kMaxRungCandidates];
-    if (job.shortcuts.estimateCorrelations) {
-        bool reused[kMaxRungCandidates] = {};
-        if (job.shortcuts.reuseMeetingCandidates)
-            reuseMeetingCandidates(job, rung, increments, bound, re, im, bounds, amplitudes, reused);
-        // The others estimated side by side.
-        int open[kMaxRungCandidates];
-        double openIncrements[kMaxRungCandidates];
-        int openCount = 0;
-        for (int k = 0; k < count; ++k) {
-            exact[k] = false;
-            if (!reused[k]) {
-                open[openCount] = k;
-                openIncrements[openCount++] = increments[k];
+void FrameSearcher::settle(const FastJob& job, RungSums& sums, int k)
+{
+    const std::int32_t m = job.frameLength;
+    sums.amplitudes[k] = settledAmplitude(sums.re[k], sums.im[k], sums.bounds[k], m);
+    sums.settled[k] = true;
+    if (sums.amplitudes[k] >= 0) {
+        ++counts.estimated;
+        return;
+    }
+    // Too near a boundary for the estimate to settle.
+    exactSums(job, sums.increments[k], sums.re[k], sums.im[k]);
+    sums.amplitudes[k] = amplitudeFromSums(sums.re[k], sums.im[k], m);
+    sums.exact[k] = true;
+    sums.bounds[k] = 0;
+    sums.sources[k] = sums.increments[k];
+    ++counts.undecided;
+}
+
+FrameSearcher::RungWinner FrameSearcher::measureRung(const FastJob& job, const RungCandidates& rung, double bound)
+{
+    const int count = rung.count;
+    RungSums sums;
+    for (int k = 0; k < count; ++k)
+        sums.increments[k] = candidateIncrement(rung.frequencies[k], job.sampleRate);
+    counts.measured += count;
+    if (job.shortcuts.estimateCorrelations)
+        estimateRung(job, rung, bound, sums);
+    else
+        computeRung(job, rung, sums);
+
+    // The strongest, the first of equals. A candidate whose every possible amplitude is no
+    // larger than the lead's cannot take the lead, so its own need not be settled.
+    StrongestCandidate strongest;
+    int w = 0;
+    double leadFloor = -1; // the smallest squared sums the lead's box holds
+    for (int k = 0; k < count; ++k) {
+        if (!sums.settled[k]) {
+            if (job.shortcuts.outrankWithoutSettling &&
+                largestEnergy(sums.re[k], sums.im[k], sums.bounds[k]) <= leadFloor) {
+                ++counts.outranked;
+                continue;
             }
+            settle(job, sums, k);
         }
-        double openRe[kMaxRungCandidates];
-        double openIm[kMaxRungCandidates];
-        if (openCount > 0)
-            job.kernels->estimateCorrelations(openIncrements, openCount, segmented_.data(), m, openRe, openIm);
-        for (int o = 0; o < openCount; ++o) {
-            const int k = open[o];
-            re[k] = openRe[o];
-            im[k] = openIm[o];
-            bounds[k] = bound;
-            amplitudes[k] = settledAmplitude(re[k], im[k], bound, m);
-            exact[k] = amplitudes[k] < 0;
-            if (exact[k]) {
-                // Too near a boundary for the estimate to settle.
-                exactSums(job, increments[k], re[k], im[k]);
-                amplitudes[k] = amplitudeFromSums(re[k], im[k], m);
-                bounds[k] = 0;
-                ++counts.undecided;
-            } else {
-                ++counts.estimated;
-            }
-        }
-    } else {
-        const std::size_t rowDoubles = static_cast<std::size_t>(candidateRowDoubles(m));
-        double* rows[kMaxRungCandidates] = {};
-        for (int k = 0; k < count; ++k)
-            rows[k] = spareRows_.data() + static_cast<std::size_t>(k) * rowDoubles;
-        job.kernels->candidateRows(increments, count, m, rows);
-        job.kernels->correlateRows(rows, count, samples_.data(), m, re, im);
-        counts.computedRows += count;
-        for (int k = 0; k < count; ++k) {
-            exact[k] = true;
-            bounds[k] = 0;
-            amplitudes[k] = amplitudeFromSums(re[k], im[k], m);
+        if (strongest.offer(sums.amplitudes[k])) {
+            w = k;
+            leadFloor = smallestEnergy(sums.re[k], sums.im[k], sums.bounds[k]);
         }
     }
 
@@ -190,17 +241,12 @@ FrameSearcher::RungWinner FrameSearcher::measureRung(const FastJob& job, const R
     previous_.count = count;
     for (int k = 0; k < count; ++k) {
         previous_.indices[k] = rung.indices[k];
-        previous_.increments[k] = increments[k];
-        previous_.re[k] = re[k];
-        previous_.im[k] = im[k];
+        previous_.sources[k] = sums.sources[k];
+        previous_.re[k] = sums.re[k];
+        previous_.im[k] = sums.im[k];
     }
-
-    StrongestCandidate strongest;
-    int w = 0;
-    for (int k = 0; k < count; ++k)
-        if (strongest.offer(amplitudes[k]))
-            w = k;
-    return {w, strongest.amplitude(), rung.frequencies[w], increments[w], exact[w], re[w], im[w], bounds[w]};
+    return {w,          strongest.amplitude(), rung.frequencies[w], sums.increments[w], sums.exact[w], sums.re[w],
+            sums.im[w], sums.bounds[w]};
 }
 
 std::int32_t FrameSearcher::winnerPhase(const FastJob& job, const RungWinner& winner)

@@ -14,6 +14,7 @@ struct ReuseCounts {
     std::int64_t measured = 0;         // candidates measured in all
     std::int64_t estimated = 0;        // amplitudes settled by a bounded estimate
     std::int64_t reused = 0;           // amplitudes settled by the estimate of the rung before
+    std::int64_t outranked = 0;        // candidates that could not take the lead, left unsettled
     std::int64_t undecided = 0;        // amplitudes the estimate left open, computed exactly
     std::int64_t winners = 0;          // last winners whose phase the estimate left open
     std::int64_t computedRows = 0;     // measured exactly with rows (estimates switched off)
@@ -51,13 +52,19 @@ public:
 
 private:
     struct RungWinner;
+    struct RungSums;
     // Measures one rung's candidates and picks its winner; `bound` is the correlation
     // estimate's bound for the frame held now.
     RungWinner measureRung(const FastJob& job, const RungCandidates& level, double bound);
+    // The rung's sums estimated, or settled from the rung before where they meet it.
+    void estimateRung(const FastJob& job, const RungCandidates& rung, double bound, RungSums& sums);
+    // The rung's exact sums and amplitudes, through rows (the estimates switched off).
+    void computeRung(const FastJob& job, const RungCandidates& rung, RungSums& sums);
     // Settles from the rung measured before those of this rung's candidates that meet one of
-    // it (index 4N here, N there: nearly the same frequency); marks them in `settled`.
-    void reuseMeetingCandidates(const FastJob& job, const RungCandidates& rung, const double* increments, double bound,
-                                double* re, double* im, double* bounds, std::int32_t* amplitudes, bool* settled);
+    // it (index 4N here, N there: nearly the same frequency).
+    void reuseMeetingCandidates(const FastJob& job, const RungCandidates& rung, double bound, RungSums& sums);
+    // Candidate k's amplitude: from its estimate where the bound allows, else from its exact sums.
+    void settle(const FastJob& job, RungSums& sums, int k);
     // The winner's phase: settled by its estimate where its bound allows, else from its exact sums.
     std::int32_t winnerPhase(const FastJob& job, const RungWinner& winner);
 
@@ -90,7 +97,8 @@ private:
     struct MeasuredRung {
         int count = 0;
         std::int32_t indices[kMaxRungCandidates];
-        double increments[kMaxRungCandidates];
+        // The increments their sums were estimated at.
+        double sources[kMaxRungCandidates];
         double re[kMaxRungCandidates];
         double im[kMaxRungCandidates];
     };

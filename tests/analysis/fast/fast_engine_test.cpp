@@ -200,11 +200,12 @@ TEST(FastEngineReuse, EveryShortcutIsExact)
     const FrameGeometry geometry = makeFrameGeometry(44100, 60, false, static_cast<std::int32_t>(samples.size()));
     FastEngine fast(2);
     const EngineOutput expected = runEngine(fast, geometry, 4, samples);
-    for (int off = 0; off < 6; ++off) {
+    for (int off = 0; off < 7; ++off) {
         Shortcuts shortcuts;
         bool* switches[] = {&shortcuts.estimateCorrelations,  &shortcuts.skipSilentSyntheses,
                             &shortcuts.skipUnchangedSearches, &shortcuts.estimateLevels,
-                            &shortcuts.estimateSyntheses,     &shortcuts.reuseMeetingCandidates};
+                            &shortcuts.estimateSyntheses,     &shortcuts.reuseMeetingCandidates,
+                            &shortcuts.outrankWithoutSettling};
         *switches[off] = false;
         fast.setShortcuts(shortcuts);
         EXPECT_EQ(firstDifference(expected, runEngine(fast, geometry, 4, samples)), "") << "shortcut " << off << " off";
@@ -230,9 +231,11 @@ TEST(FastEngineReuse, EveryShortcutSettlesItsShareOfTheWork)
         const std::int64_t units = kVoiceCount * geometry.frameCount;
         ASSERT_EQ(reuse.searches + reuse.skippedSearches, frameSearches);
         ASSERT_EQ(levels.estimated + levels.computed + levels.silent, units);
-        // Today: 1104 of 204624 amplitudes left open (0.5%), and 171 phases of 3864 winners.
-        EXPECT_EQ(reuse.estimated + reuse.reused + reuse.undecided, reuse.measured);
-        // Today: 46158 of 204624 candidates settled from the rung before (a rung's 4N meets its N).
+        // Today: 655 of 204624 amplitudes left open (0.3%), and 171 phases of 3864 winners.
+        EXPECT_EQ(reuse.estimated + reuse.reused + reuse.undecided + reuse.outranked, reuse.measured);
+        // Today: 63156 of 204624 candidates could not take the lead and were left unsettled.
+        EXPECT_GE(reuse.outranked * 5, reuse.measured) << reuse.outranked << " outranked";
+        // Today: 46125 of 204624 candidates settled from the rung before (a rung's 4N meets its N).
         EXPECT_GE(reuse.reused * 6, reuse.measured) << reuse.reused << " settled from the rung before";
         EXPECT_LE(reuse.undecided * 50, reuse.measured) << reuse.undecided << " amplitudes left open";
         EXPECT_LE(reuse.winners * 100, 15 * reuse.searches * kSlotsPerVoice) << reuse.winners << " phases left open";
