@@ -120,6 +120,35 @@ TEST(CorrelationEstimate, LeavesOpenWhatTheBoxDoesNotDecide)
     EXPECT_EQ(settledAmplitude(735.0 * 1000 / 2, 0.0, 1e-6, 735), -1);
 }
 
+// A candidate is passed over unsettled when its largest squared sums are no more than the
+// lead's smallest: every pair of sums within a box, its corners included, must lie between the
+// two, and the amplitude must follow them.
+TEST(CorrelationEstimate, EnergiesHoldEveryPairOfSumsInTheBox)
+{
+    std::uint32_t x = 99;
+    const auto unit = [&x] {
+        x = x * 1664525u + 1013904223u;
+        return static_cast<double>(x >> 8) / 16777216.0; // [0, 1)
+    };
+    for (int i = 0; i < 2000; ++i) {
+        const double re = (unit() - 0.5) * 4e9;
+        const double im = (unit() - 0.5) * 4e9;
+        const double bound = unit() * unit() * 1e4;
+        const double low = smallestEnergy(re, im, bound);
+        const double high = largestEnergy(re, im, bound);
+        for (int j = 0; j < 20; ++j) {
+            // The corners, then points anywhere in the box.
+            const double pr = re + bound * (j < 4 ? (j & 1 ? 1 : -1) : 2 * unit() - 1);
+            const double pi = im + bound * (j < 4 ? (j & 2 ? 1 : -1) : 2 * unit() - 1);
+            ASSERT_LE(low, sumsEnergy(pr, pi)) << re << ", " << im << " within " << bound;
+            ASSERT_GE(high, sumsEnergy(pr, pi)) << re << ", " << im << " within " << bound;
+        }
+    }
+    // Boxes whose energies do not overlap: the amplitudes do not cross either.
+    EXPECT_LE(largestEnergy(1e6, 0, 10), smallestEnergy(1e6 + 21, 0, 10));
+    EXPECT_LE(amplitudeFromSums(1e6 + 10, 0, 735), amplitudeFromSums(1e6 + 11, 0, 735));
+}
+
 // The synthesis with estimated sines writes the reference's integers: for components of
 // every loudness (full 32-bit amplitudes too), frequency and start phase, at every frame
 // length; and a component that starts at a twelfth of a turn and moves half a turn a sample,
