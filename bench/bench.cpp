@@ -247,7 +247,8 @@ KernelRates measureKernelRates(const KernelSet& kernels, int sampleRate, std::in
     }
     CoarseCandidates::Sums sums;
     coarse.sizeSums(sums);
-    // One block of rows against four frames: what the scan does between two reads of memory.
+    // One block of rows against as many frames as a call takes: what the scan does between two
+    // reads of memory.
     const CoarseSumsInput input = coarse.sumsInput(0, CoarseCandidates::kRowBlock);
     KernelRates rates;
     rates.coarseProducts =

@@ -30,16 +30,16 @@ void CoarseCandidates::build(const OscillatorTable& table, std::int32_t sampleRa
         increments.push_back(coarsePhaseIncrement(f, sampleRate));
     }
     candidates_ = static_cast<std::int32_t>(increments.size());
-    cosines_.assign(static_cast<std::size_t>(candidates_) * static_cast<std::size_t>(paddedLength_), 0);
+    blockedCandidates_ = (candidates_ + kCoarseBlock - 1) / kCoarseBlock * kCoarseBlock;
+    cosines_.assign(static_cast<std::size_t>(blockedCandidates_) * static_cast<std::size_t>(paddedLength_), 0);
     sines_.assign(cosines_.size(), 0);
     for (std::int32_t c = 0; c < candidates_; ++c) {
-        std::int16_t* cosRow = cosines_.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(paddedLength_);
-        std::int16_t* sinRow = sines_.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(paddedLength_);
         std::uint32_t phase = 0;
         for (std::int32_t i = 0; i < used; ++i) {
             const std::uint32_t e = table[phase >> 16];
-            cosRow[i] = tableCosine(e);
-            sinRow[i] = tableSine(e);
+            const std::size_t at = coarseRowIndex(c, i, paddedLength_);
+            cosines_[at] = tableCosine(e);
+            sines_[at] = tableSine(e);
             phase += increments[static_cast<std::size_t>(c)];
         }
     }
@@ -56,7 +56,7 @@ void CoarseCandidates::packFrame(const std::int32_t* residual, std::int32_t star
 
 void CoarseCandidates::sizeSums(Sums& sums) const
 {
-    const std::size_t count = static_cast<std::size_t>(kScanFrames) * static_cast<std::size_t>(candidates_);
+    const std::size_t count = static_cast<std::size_t>(kScanFrames) * static_cast<std::size_t>(blockedCandidates_);
     sums.re.resize(count);
     sums.im.resize(count);
 }
@@ -66,18 +66,20 @@ std::int64_t CoarseCandidates::scan(const KernelSet& kernels, const std::int16_t
 {
     // Integer sums: every candidate's come out the same whatever the order of the blocks.
     CoarseSumsInput input = sumsInput(0, 0);
-    for (input.first = 0; input.first < candidates_; input.first = input.last) {
-        input.last = std::min(candidates_, input.first + kRowBlock);
+    for (input.first = 0; input.first < blockedCandidates_; input.first = input.last) {
+        input.last = std::min(blockedCandidates_, input.first + kRowBlock);
         for (int f = 0; f < count; f += kMaxCoarseFrames) {
-            const std::size_t at = static_cast<std::size_t>(f) * static_cast<std::size_t>(candidates_);
+            const std::size_t at = static_cast<std::size_t>(f) * static_cast<std::size_t>(blockedCandidates_);
             kernels.coarseSums(input, frames + f, std::min(kMaxCoarseFrames, count - f), sums.re.data() + at,
                                sums.im.data() + at);
         }
     }
     std::int64_t formed = 0;
     for (int f = 0; f < count; ++f) {
-        const std::int32_t* re = sums.re.data() + static_cast<std::size_t>(f) * static_cast<std::size_t>(candidates_);
-        const std::int32_t* im = sums.im.data() + static_cast<std::size_t>(f) * static_cast<std::size_t>(candidates_);
+        const std::int32_t* re =
+            sums.re.data() + static_cast<std::size_t>(f) * static_cast<std::size_t>(blockedCandidates_);
+        const std::int32_t* im =
+            sums.im.data() + static_cast<std::size_t>(f) * static_cast<std::size_t>(blockedCandidates_);
         indices[f] = strongestCandidate(re, im, formed);
     }
     return formed;

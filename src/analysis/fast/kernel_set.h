@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "analysis/fast/simd_width.h"
@@ -22,9 +23,16 @@ inline constexpr std::int32_t padToLanes(std::int32_t count)
 inline constexpr std::int32_t candidateRowDoubles(std::int32_t length) { return 2 * padToLanes(length); }
 
 // The coarse scan's 16-bit correlation: multiply keeping the high halves, widened sums.
-// `cosines` and `sines` hold `candidates` rows of `paddedLength` values (a multiple of 32,
-// zero beyond the frame); each frame holds `paddedLength` samples, zero beyond the frame.
-// Only the rows first .. last - 1 are correlated.
+// The candidates' rows are laid out in blocks of kCoarseBlock candidates: within a block,
+// sample pair by sample pair, each candidate's two samples side by side, so that a vector
+// holds consecutive candidates and every lane pair widens into one candidate's sum. A frame
+// then meets a vector of candidates as its sample pair repeated, and the sums come out as a
+// vector of candidates, with nothing to add across lanes.
+// `cosines` and `sines` hold `candidates` rows (a multiple of kCoarseBlock, zero rows past the
+// admissible ones) of `paddedLength` values (a multiple of 32, zero beyond the frame); each frame
+// holds `paddedLength` samples, zero beyond the frame. Only the candidates first .. last - 1
+// (multiples of kCoarseBlock) are correlated.
+inline constexpr std::int32_t kCoarseBlock = 16;
 struct CoarseSumsInput {
     const std::int16_t* cosines;
     const std::int16_t* sines;
@@ -33,8 +41,17 @@ struct CoarseSumsInput {
     std::int32_t first;
     std::int32_t last;
 };
-// Frames one call of the kernel correlates side by side: their sums stay in registers.
-inline constexpr int kMaxCoarseFrames = 4;
+// Where sample i of candidate c lies in the rows.
+inline constexpr std::size_t coarseRowIndex(std::int32_t c, std::int32_t i, std::int32_t paddedLength)
+{
+    const auto block =
+        static_cast<std::size_t>(c / kCoarseBlock) * kCoarseBlock * static_cast<std::size_t>(paddedLength);
+    return block + static_cast<std::size_t>(i / 2) * (2 * kCoarseBlock) +
+           2 * static_cast<std::size_t>(c % kCoarseBlock) + static_cast<std::size_t>(i % 2);
+}
+// Frames one call of the kernel correlates: they meet each block of rows while it is in the
+// first-level cache (the widths with 32 registers keep all their sums there at once).
+inline constexpr int kMaxCoarseFrames = 8;
 
 // The level estimate takes an exact sine and cosine afresh this often.
 inline constexpr std::int32_t kLevelReseed = 512;

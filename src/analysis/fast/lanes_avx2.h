@@ -2,6 +2,7 @@
 // Double-precision lanes for the AVX2 kernels. Only the kernels' own translation unit,
 // built with the AVX2 flags, includes this.
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
 #include <sleef.h>
 
@@ -82,6 +83,8 @@ struct Lanes {
 // widened into 32-bit sums. Integer sums, so any order gives the same result.
 struct WordLanes {
     static constexpr int kCount = 16;
+    // Frames the coarse scan keeps in registers at once: two sums each, beside the rows.
+    static constexpr int kCoarseFrames = 4;
     using I = __m256i;
 
     static I zero() { return _mm256_setzero_si256(); }
@@ -93,12 +96,14 @@ struct WordLanes {
     // Adjacent 16-bit lanes summed into 32-bit lanes.
     static I widenPairs(I a) { return _mm256_madd_epi16(a, _mm256_set1_epi16(1)); }
     static I add(I a, I b) { return _mm256_add_epi32(a, b); }
-    static std::int32_t total(I a)
+    // Two consecutive 16-bit values, repeated in every 32-bit lane.
+    static I broadcastPair(const std::int16_t* p)
     {
-        const __m128i s = _mm_add_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
-        const __m128i t = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0x4E));
-        return _mm_cvtsi128_si32(_mm_add_epi32(t, _mm_shuffle_epi32(t, 0xB1)));
+        std::int32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return _mm256_set1_epi32(word);
     }
+    static void store(std::int32_t* p, I a) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), a); }
 };
 
 } // namespace quillwave::fast::avx2

@@ -2,6 +2,7 @@
 // Double-precision lanes for the AVX-512F kernels. Only the kernels' own translation unit,
 // built with the AVX-512 flags, includes this.
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
 #include <sleef.h>
 
@@ -91,6 +92,8 @@ struct Lanes {
 // widened into 32-bit sums. Integer sums, so any order gives the same result.
 struct WordLanes {
     static constexpr int kCount = 32;
+    // Frames the coarse scan keeps in registers at once: two sums each, beside the rows.
+    static constexpr int kCoarseFrames = 8;
     using I = __m512i;
 
     static I zero() { return _mm512_setzero_si512(); }
@@ -102,7 +105,14 @@ struct WordLanes {
     // Adjacent 16-bit lanes summed into 32-bit lanes.
     static I widenPairs(I a) { return _mm512_madd_epi16(a, _mm512_set1_epi16(1)); }
     static I add(I a, I b) { return _mm512_add_epi32(a, b); }
-    static std::int32_t total(I a) { return _mm512_reduce_add_epi32(a); }
+    // Two consecutive 16-bit values, repeated in every 32-bit lane.
+    static I broadcastPair(const std::int16_t* p)
+    {
+        std::int32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return _mm512_set1_epi32(word);
+    }
+    static void store(std::int32_t* p, I a) { _mm512_storeu_si512(p, a); }
 };
 
 } // namespace quillwave::fast::avx512

@@ -3,6 +3,7 @@
 // AdvSIMD is part of every arm64 CPU, so these build with the baseline flags.
 #include <arm_neon.h>
 #include <cstdint>
+#include <cstring>
 #include <sleef.h>
 
 namespace quillwave::fast::neon {
@@ -89,6 +90,8 @@ struct Pairs : Lanes {
 // same result.
 struct WordLanes {
     static constexpr int kCount = 8;
+    // Frames the coarse scan keeps in registers at once: two sums each, beside the rows.
+    static constexpr int kCoarseFrames = 8;
     using I = int32x4_t;
 
     static I zero() { return vdupq_n_s32(0); }
@@ -110,7 +113,14 @@ struct WordLanes {
     // Adjacent 16-bit lanes summed into 32-bit lanes.
     static I widenPairs(I a) { return vpaddlq_s16(vreinterpretq_s16_s32(a)); }
     static I add(I a, I b) { return vaddq_s32(a, b); }
-    static std::int32_t total(I a) { return vaddvq_s32(a); }
+    // Two consecutive 16-bit values, repeated in every 32-bit lane.
+    static I broadcastPair(const std::int16_t* p)
+    {
+        std::int32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return vdupq_n_s32(word);
+    }
+    static void store(std::int32_t* p, I a) { vst1q_s32(p, a); }
 };
 
 } // namespace quillwave::fast::neon

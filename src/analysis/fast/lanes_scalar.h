@@ -4,6 +4,7 @@
 // are tested against.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #if defined(__x86_64__)
 #include <emmintrin.h>
 #elif defined(__aarch64__)
@@ -85,9 +86,37 @@ struct Pairs {
 #endif
 };
 
-// The coarse scan has no 16-bit lanes here: it runs sample by sample.
+// The coarse scan's 16-bit lanes: the baseline's 128-bit vectors on x86-64 (SSE2), as for
+// Pairs. Elsewhere it runs sample by sample.
+#if defined(__x86_64__)
+struct WordLanes {
+    static constexpr int kCount = 8;
+    // Frames the coarse scan keeps in registers at once: two sums each, beside the rows.
+    static constexpr int kCoarseFrames = 4;
+    using I = __m128i;
+
+    static I zero() { return _mm_setzero_si128(); }
+    static I load(const std::int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    // floor(a x b / 65536) per 16-bit lane: the arithmetic shift of the exact product.
+    static I mulHigh(I a, I b) { return _mm_mulhi_epi16(a, b); }
+    // 16-bit lanes added, wrapping (callers keep the sums in range).
+    static I addWords(I a, I b) { return _mm_add_epi16(a, b); }
+    // Adjacent 16-bit lanes summed into 32-bit lanes.
+    static I widenPairs(I a) { return _mm_madd_epi16(a, _mm_set1_epi16(1)); }
+    static I add(I a, I b) { return _mm_add_epi32(a, b); }
+    // Two consecutive 16-bit values, repeated in every 32-bit lane.
+    static I broadcastPair(const std::int16_t* p)
+    {
+        std::int32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return _mm_set1_epi32(word);
+    }
+    static void store(std::int32_t* p, I a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a); }
+};
+#else
 struct WordLanes {
     static constexpr int kCount = 1;
 };
+#endif
 
 } // namespace quillwave::fast::scalar

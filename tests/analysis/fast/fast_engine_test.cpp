@@ -390,30 +390,51 @@ TEST_P(FastStages, CoarseScanFindsTheReferenceIndex)
     buildOscillatorTable(table);
     CoarseCandidates coarse;
     coarse.build(table, rate, m);
-    const auto frames = edgeFrames(m, rate);
-    std::vector<std::int16_t> packed(frames.size() * static_cast<std::size_t>(coarse.paddedLength()));
-    std::vector<const std::int16_t*> pointers;
+    const auto edges = edgeFrames(m, rate);
+    const auto padded = static_cast<std::size_t>(coarse.paddedLength());
+    // Each edge frame's index and every candidate's amplitude, as the reference scan forms them.
     std::vector<std::int32_t> expected;
+    std::vector<std::vector<std::int32_t>> amplitudes;
+    std::vector<std::int16_t> packedEdges(edges.size() * padded);
     FrameBuffers buffers;
     buildWindow(buffers, m);
-    for (std::size_t f = 0; f < frames.size(); ++f) {
-        prepareFrame(buffers, frames[f].data(), 0, m);
+    const double ratio = gridRatio(kCoarseStepsPerSpan);
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        prepareFrame(buffers, edges[e].data(), 0, m);
         expected.push_back(coarseScan(buffers.packed.data(), pairCount(m), m, rate, table));
-        coarse.packFrame(frames[f].data(), 0, packed.data() + f * static_cast<std::size_t>(coarse.paddedLength()));
-        pointers.push_back(packed.data() + f * static_cast<std::size_t>(coarse.paddedLength()));
+        amplitudes.emplace_back();
+        for (std::int32_t c = 0; c < coarse.candidates(); ++c)
+            amplitudes.back().push_back(coarseAmplitude(buffers.packed.data(), pairCount(m), m,
+                                                        coarsePhaseIncrement(gridFrequency(ratio, c), rate), table));
+        coarse.packFrame(edges[e].data(), 0, packedEdges.data() + e * padded);
     }
+    // A full scan and one of 13 frames: every count of frames a call of the kernel takes at once
+    // (8 or 4 at a time, then what is left) meets the rows.
+    const std::size_t frameCount = CoarseCandidates::kScanFrames + 13;
+    std::vector<const std::int16_t*> pointers;
+    for (std::size_t f = 0; f < frameCount; ++f)
+        pointers.push_back(packedEdges.data() + f % edges.size() * padded);
     CoarseCandidates::Sums sums;
     coarse.sizeSums(sums);
+    const auto blocked = static_cast<std::size_t>(coarse.blockedCandidates());
     for (const SimdWidth width : availableSimdWidths()) {
-        // In groups as the engine scans them: all frames of a group share each candidate row.
-        for (std::size_t first = 0; first < frames.size(); first += CoarseCandidates::kScanFrames) {
+        for (std::size_t first = 0; first < frameCount; first += CoarseCandidates::kScanFrames) {
             const int count =
-                static_cast<int>(std::min<std::size_t>(CoarseCandidates::kScanFrames, frames.size() - first));
+                static_cast<int>(std::min<std::size_t>(CoarseCandidates::kScanFrames, frameCount - first));
             std::int32_t indices[CoarseCandidates::kScanFrames];
             coarse.scan(kernelsFor(width), pointers.data() + first, count, sums, indices);
-            for (int k = 0; k < count; ++k)
-                EXPECT_EQ(indices[k], expected[first + static_cast<std::size_t>(k)])
-                    << simdWidthName(width) << ", frame " << first + static_cast<std::size_t>(k);
+            for (int k = 0; k < count; ++k) {
+                const std::size_t e = (first + static_cast<std::size_t>(k)) % edges.size();
+                EXPECT_EQ(indices[k], expected[e]) << simdWidthName(width) << ", frame " << first + k;
+                int differing = 0;
+                for (std::int32_t c = 0; c < coarse.candidates(); ++c) {
+                    const std::size_t at = static_cast<std::size_t>(k) * blocked + static_cast<std::size_t>(c);
+                    if (coarseAmplitudeFromSums(sums.re[at], sums.im[at], m) !=
+                        amplitudes[e][static_cast<std::size_t>(c)])
+                        ++differing;
+                }
+                EXPECT_EQ(differing, 0) << simdWidthName(width) << ", frame " << first + k << ": amplitudes differ";
+            }
         }
     }
 }
