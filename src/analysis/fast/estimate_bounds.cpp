@@ -72,25 +72,25 @@ double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, do
     return 2 * absoluteSum * (reference + angles + recurrence + output + rotation) * 1.01 + 1e-9;
 }
 
-double synthesisSineBound(double largestAngle, double increment, std::int32_t block, int lanes)
+double synthesisSineBound(double largestAngle, double increment, std::int32_t block, int stride)
 {
-    // The estimate of sin(t) for a running angle t is s + c d: (s, c) the rotation's sine and
-    // cosine of its own angle M = t0 + k D (t0 the block's first angle in this lane, D =
-    // fl(lanes x increment), k the rotations so far), and d the computed t - t0 - k D.
-    const double rotations = static_cast<double>(block) / lanes;
-    // (s, c) against the true sine and cosine of M: the start's and each rotation's error.
+    // The estimate of sin(t) for a running angle t is s, the rotation's sine of its own angle
+    // M = t0 + k D: t0 the first angle of its chain in the block, D = fl(stride x increment), k
+    // the rotations so far, at most block / stride.
+    const double rotations = static_cast<double>(block) / stride;
+    // s against the true sine of M: the start's and each rotation's error.
     const double rotation = rotationError(rotations);
-    // The true d: t - t0 is k x lanes additions of the chain, each rounded by half an ulp of the
-    // largest angle, and k D is off from k x lanes x increment by k roundings of D.
-    const double span = block * increment * 1.01; // at most this far from t0 within a block
-    const double drift = block * kRounding * largestAngle * 1.01 + rotations * kRounding * lanes * increment;
-    // The computed d: t - t0 and k D each round once, on values at most the span, then d.
-    const double driftError = 2 * kRounding * span + kRounding * drift;
-    // sin(M + d) = sin M cos d + cos M sin d, so s + c d leaves out at most d^2 (for |d| < 1);
-    // the errors of s and c, of d, and the multiply-add's rounding add to it.
-    const double estimate = rotation * (1 + drift) + driftError + drift * drift + 2 * kRounding * (1 + drift);
-    // Against the primitive's sine rather than the true one; doubled, for whatever this
-    // reckoning has missed.
+    // t against M: t is t0 plus k x stride (at most `block`) additions of the increment, each
+    // rounded by at most half an ulp of its sum, no more than kRounding x the largest angle;
+    // and k D is off from k x stride x increment by k roundings of D (none when stride is a
+    // power of two). A sine moves no further than its angle, so sin t is within this of sin M:
+    // the drift is carried whole (nothing corrects it), and it is the bound's largest part.
+    const double drift = block * kRounding * largestAngle * 1.01 + rotations * kRounding * stride * increment;
+    // Against the primitive's p: |s - p| <= rotation + drift + kPrimitiveError. Forming s -/+ the
+    // bound rounds by at most half an ulp of a value below 2, 2 x kRounding; so a bound of that
+    // sum plus the rounding gives fl(s - bound) <= p <= fl(s + bound), an order the product with
+    // the amplitude and the cut keep. Doubled, for whatever this reckoning has missed.
+    const double estimate = rotation + drift + 2 * kRounding;
     return 2 * (estimate + kPrimitiveError);
 }
 

@@ -36,8 +36,8 @@ std::int32_t settledPhase(double re, double im, double bound);
 
 // How far a sine the synthesis estimates (KernelSet::synthesize) can lie from the primitive's:
 // angles up to `largestAngle`, carried by `increment`, in blocks of `block` samples restarted from
-// the primitive, whose vectors of `lanes` lanes are each one rotation on from the last.
-double synthesisSineBound(double largestAngle, double increment, std::int32_t block, int lanes);
+// the primitive, each sine a rotation by `stride` increments on from the one `stride` samples before.
+double synthesisSineBound(double largestAngle, double increment, std::int32_t block, int stride);
 
 // How far the level estimate's sum for one voice (KernelSet::levelEstimate) can lie from
 // the exact sum (KernelSet::levelSums, the reference's arithmetic): the estimated sines' error

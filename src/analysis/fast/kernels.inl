@@ -218,27 +218,33 @@ void correlateRows(const double* const* rows, int count, const double* samples, 
     }
 }
 
-// The running angles angle, angle + increment, ... carried by addition, each sum rounded: `count`
-// of them into out, the one after them returned. The same bits as the chain of additions,
-// without its latency. While an angle stays within one binade [2^e, 2^(e+1)), its
-// representable neighbours are the multiples of u = 2^(e-52), and it is one of them itself;
-// so adding the increment and rounding to nearest adds the same multiple of u every time: the increment rounded
-// to a multiple of u, w_u. A run of such additions gives angle + k w_u, every one exact (a
-// multiple of u below 2^(e+1)). Only the addition that leaves the binade, one from zero, and an
-// increment exactly halfway between two multiples (where the tie would go by the angle's last
-// bit) are added one at a time as the chain adds them.
-double runningAngles(double angle, double increment, std::int32_t count, double* out)
+// The running angles angle, angle + increment, ... carried by addition, each sum rounded: with
+// kWrite, `count` of them into out; the one after them returned either way. The same bits as
+// the chain of additions, without its latency. While an angle stays within one binade
+// [2^e, 2^(e+1)), its representable neighbours are the multiples of u = 2^(e-52), and it is one
+// of them itself; so adding the increment and rounding to nearest adds the same multiple of u
+// every time: the increment rounded to a multiple of u, w_u. A run of such additions gives
+// angle + k w_u, every one exact (a multiple of u below 2^(e+1)). Only the addition that leaves
+// the binade, one from zero, and an increment exactly halfway between two multiples (where the
+// tie would go by the angle's last bit) are added one at a time as the chain adds them.
+template <bool kWrite>
+double chainAngles(double angle, double increment, std::int32_t count, double* out)
 {
     std::int32_t n = 0;
     while (n < count) {
-        int exponent = 0;
-        __builtin_frexp(angle, &exponent); // angle in [2^(exponent-1), 2^exponent)
-        const double ceiling = __builtin_ldexp(1.0, exponent);
-        const double unit = __builtin_ldexp(1.0, exponent - 53);
+        // The binade from the angle's exponent bits (the library's frexp and ldexp, called
+        // here, cost more than the rest of a short run): angle in [2^(b-1023), 2^(b-1022)).
+        // Angles too small for the unit to be a normal number go one at a time.
+        const auto biased = static_cast<std::int64_t>(__builtin_bit_cast(std::uint64_t, angle) >> 52);
+        const bool normal = angle > 0 && biased >= 53 && biased <= 2045;
+        const double ceiling = __builtin_bit_cast(double, static_cast<std::uint64_t>(biased + 1) << 52);
+        const double unit = __builtin_bit_cast(double, static_cast<std::uint64_t>(normal ? biased - 52 : 1) << 52);
         const double units = increment / unit; // exact: a power of two
         const double whole = __builtin_floor(units);
-        if (!(angle > 0) || !(increment > 0) || units - whole == 0.5 || !(units < 0x1p52)) {
-            out[n++] = angle;
+        if (!normal || !(increment > 0) || units - whole == 0.5 || !(units < 0x1p52)) {
+            if constexpr (kWrite)
+                out[n] = angle;
+            ++n;
             angle = angle + increment;
             continue;
         }
@@ -255,22 +261,24 @@ double runningAngles(double angle, double increment, std::int32_t count, double*
         // Angles k = 0 .. runs: each of the first `runs` additions stays in the binade.
         const auto k = static_cast<std::int32_t>(runs);
         const std::int32_t written = k + 1 < left ? k + 1 : left;
-        std::int32_t i = 0;
-        if constexpr (kLanes > 1) {
-            double first[kLanes];
-            for (int l = 0; l < kLanes; ++l)
-                first[l] = l;
-            V offsets = Lanes::load(first);
-            const V lanes = Lanes::broadcast(kLanes);
-            const V base = Lanes::broadcast(angle);
-            const V incrementVector = Lanes::broadcast(incrementUnits);
-            for (; i + kLanes <= written; i += kLanes) {
-                Lanes::store(out + n + i, Lanes::add(base, Lanes::mul(offsets, incrementVector)));
-                offsets = Lanes::add(offsets, lanes);
+        if constexpr (kWrite) {
+            std::int32_t i = 0;
+            if constexpr (kLanes > 1) {
+                double first[kLanes];
+                for (int l = 0; l < kLanes; ++l)
+                    first[l] = l;
+                V offsets = Lanes::load(first);
+                const V lanes = Lanes::broadcast(kLanes);
+                const V base = Lanes::broadcast(angle);
+                const V incrementVector = Lanes::broadcast(incrementUnits);
+                for (; i + kLanes <= written; i += kLanes) {
+                    Lanes::store(out + n + i, Lanes::add(base, Lanes::mul(offsets, incrementVector)));
+                    offsets = Lanes::add(offsets, lanes);
+                }
             }
+            for (; i < written; ++i)
+                out[n + i] = angle + i * incrementUnits;
         }
-        for (; i < written; ++i)
-            out[n + i] = angle + i * incrementUnits;
         n += written;
         if (written == k + 1)
             angle =
@@ -281,80 +289,119 @@ double runningAngles(double angle, double increment, std::int32_t count, double*
     return angle;
 }
 
+double runningAngles(double angle, double increment, std::int32_t count, double* out)
+{
+    return chainAngles<true>(angle, increment, count, out);
+}
+
+// The running angle `count` additions on, as runningAngles reaches it, with nothing written.
+double angleAfter(double angle, double increment, std::int32_t count)
+{
+    return chainAngles<false>(angle, increment, count, nullptr);
+}
+
+// The synthesis estimate's rotations run as this many independent chains, vector k on the
+// chain k mod kSineChains, so that their latencies overlap.
+constexpr int kSineChains = 2;
+constexpr std::int32_t kSineStride = kSineChains * kLanes; // the samples one rotation steps over
+
+// values = sine x amplitude for one block, the sines from rotations carried from the
+// primitive's sine and cosine of the block's first kSineStride running angles, `anchor`, each
+// chain turned by kSineStride increments at a time. Where every sine within `bound` of the
+// estimate gives the same integer, that is the reference's integer too (the product and the
+// cut are monotonic): such a vector keeps the estimate's lower end. The others' offsets go
+// into `open`; returns how many. values has room for a whole round of chains past `padded`.
+std::int32_t estimateSines(const double* anchor, V rotateSin, V rotateCos, V bound, V amplitude, std::int32_t padded,
+                           double* values, std::int32_t* open)
+{
+    V sn[kSineChains];
+    V cs[kSineChains];
+    for (int c = 0; c < kSineChains; ++c)
+        Lanes::sinCosEstimate(Lanes::load(anchor + c * kLanes), sn[c], cs[c]);
+    std::int32_t count = 0;
+    for (std::int32_t first = 0; first < padded; first += kSineStride) {
+        for (int c = 0; c < kSineChains; ++c) {
+            const std::int32_t i = first + c * kLanes;
+            const V low = Lanes::mul(Lanes::sub(sn[c], bound), amplitude);
+            const V high = Lanes::mul(Lanes::add(sn[c], bound), amplitude);
+            Lanes::store(values + i, low);
+            if (!Lanes::sameTruncations(low, high) && i < padded)
+                open[count++] = i;
+            const V turned = Lanes::sub(Lanes::mul(cs[c], rotateCos), Lanes::mul(sn[c], rotateSin));
+            sn[c] = Lanes::add(Lanes::mul(sn[c], rotateCos), Lanes::mul(cs[c], rotateSin));
+            cs[c] = turned;
+        }
+    }
+    return count;
+}
+
+// samples[0 .. n) -= (+= when `add`) trunc(values).
+void applyValues(std::int32_t* samples, std::int32_t n, const double* values, bool add)
+{
+    const std::int32_t whole = n / kLanes * kLanes;
+    std::int32_t i = 0;
+    for (; i < whole; i += kLanes) {
+        if (add)
+            Lanes::addInts(samples + i, Lanes::load(values + i));
+        else
+            Lanes::subtractInts(samples + i, Lanes::load(values + i));
+    }
+    if (i < n) {
+        // The last part vector works on a copy, so nothing past the frame is touched.
+        std::int32_t tail[kLanes] = {};
+        for (std::int32_t k = i; k < n; ++k)
+            tail[k - i] = samples[k];
+        if (add)
+            Lanes::addInts(tail, Lanes::load(values + i));
+        else
+            Lanes::subtractInts(tail, Lanes::load(values + i));
+        for (std::int32_t k = i; k < n; ++k)
+            samples[k] = tail[k - i];
+    }
+}
+
 // samples -= trunc(sine(angle) x amplitude) (+= when `add`) for the running angles. With
-// `estimate`, each vector's sines come from a rotation carried from the primitive's exact
-// sine and cosine of the block's first angles, corrected to first order by how far each
-// running angle lies from the rotation's (known exactly: the angles are the reference's);
-// where every sine within synthesisSineBound of the estimate gives the same integer, that is
-// the reference's integer too (the product and the cut are monotonic), and elsewhere the
-// primitive decides. Returns the vectors the primitive decided.
+// `estimate`, each vector's sines come from rotations alone (estimateSines), and
+// synthesisSineBound carries how far they drift from the running angles. A block's running
+// angles are generated only when some vector of it is left open, for the primitive to decide
+// those (rare); otherwise the angle just moves on over the block, to the same bits. Returns
+// the vectors the primitive decided.
 std::int32_t synthesize(std::int32_t* samples, std::int32_t length, double amplitude, double increment, double angle,
                         bool add, bool estimate)
 {
+    static_assert(kBlock % kSineStride == 0);
     double block[kBlock];
-    double values[kBlock];
+    double values[kBlock + kSineStride];
+    std::int32_t open[kBlock / kLanes];
     const V a = Lanes::broadcast(amplitude);
-    const double delta = kLanes * increment; // the rotation from one vector to the next
     V rotateSin;
     V rotateCos;
-    Lanes::sinCosEstimate(Lanes::broadcast(delta), rotateSin, rotateCos);
+    Lanes::sinCosEstimate(Lanes::broadcast(kSineStride * increment), rotateSin, rotateCos);
     const V bound = Lanes::broadcast(
-        synthesisSineBound(angle + (length + kLanes) * increment * 1.01 + 1, increment, kBlock, kLanes));
+        synthesisSineBound(angle + (length + kSineStride) * increment * 1.01 + 1, increment, kBlock, kSineStride));
     std::int32_t exact = 0;
     for (std::int32_t first = 0; first < length; first += kBlock) {
         const std::int32_t rest = length - first;
         const std::int32_t n = rest < kBlock ? rest : kBlock;
         const std::int32_t padded = (n + kLanes - 1) / kLanes * kLanes;
-        angle = runningAngles(angle, increment, padded, block);
+        std::int32_t openCount = padded / kLanes;
         if (estimate) {
-            const V anchor = Lanes::load(block);
-            V sn;
-            V cs;
-            Lanes::sinCosEstimate(anchor, sn, cs);
-            for (std::int32_t i = 0, k = 0; i < padded; i += kLanes, ++k) {
-                if (k > 0) {
-                    const V c = Lanes::sub(Lanes::mul(cs, rotateCos), Lanes::mul(sn, rotateSin));
-                    sn = Lanes::add(Lanes::mul(sn, rotateCos), Lanes::mul(cs, rotateSin));
-                    cs = c;
-                }
-                const V angles = Lanes::load(block + i);
-                const V drift = Lanes::sub(Lanes::sub(angles, anchor), Lanes::broadcast(k * delta));
-                const V sine = Lanes::mulAdd(cs, drift, sn);
-                const V low = Lanes::mul(Lanes::sub(sine, bound), a);
-                const V high = Lanes::mul(Lanes::add(sine, bound), a);
-                if (Lanes::sameTruncations(low, high)) {
-                    Lanes::store(values + i, low);
-                } else {
-                    Lanes::store(values + i, Lanes::mul(Lanes::sine(angles), a));
-                    ++exact;
-                }
-            }
+            double anchor[kSineStride];
+            runningAngles(angle, increment, kSineStride, anchor);
+            openCount = estimateSines(anchor, rotateSin, rotateCos, bound, a, padded, values, open);
         } else {
-            for (std::int32_t i = 0; i < padded; i += kLanes)
-                Lanes::store(values + i, Lanes::mul(Lanes::sine(Lanes::load(block + i)), a));
-            exact += padded / kLanes;
+            for (std::int32_t k = 0; k < openCount; ++k)
+                open[k] = k * kLanes;
         }
-        std::int32_t* out = samples + first;
-        const std::int32_t whole = n / kLanes * kLanes;
-        std::int32_t i = 0;
-        for (; i < whole; i += kLanes) {
-            if (add)
-                Lanes::addInts(out + i, Lanes::load(values + i));
-            else
-                Lanes::subtractInts(out + i, Lanes::load(values + i));
+        if (openCount > 0) {
+            angle = runningAngles(angle, increment, padded, block);
+            for (std::int32_t k = 0; k < openCount; ++k)
+                Lanes::store(values + open[k], Lanes::mul(Lanes::sine(Lanes::load(block + open[k])), a));
+        } else {
+            angle = angleAfter(angle, increment, padded);
         }
-        if (i < n) {
-            // The last part vector works on a copy, so nothing past the frame is touched.
-            std::int32_t tail[kLanes] = {};
-            for (std::int32_t k = i; k < n; ++k)
-                tail[k - i] = out[k];
-            if (add)
-                Lanes::addInts(tail, Lanes::load(values + i));
-            else
-                Lanes::subtractInts(tail, Lanes::load(values + i));
-            for (std::int32_t k = i; k < n; ++k)
-                out[k] = tail[k - i];
-        }
+        exact += openCount;
+        applyValues(samples + first, n, values, add);
     }
     return exact;
 }

@@ -15,6 +15,7 @@
 #include "analysis/fast/coarse_candidates.h"
 #include "analysis/fast/fast_engine.h"
 #include "analysis/fast/frame_search.h"
+#include "analysis/fast/kernel_registry.h"
 #include "analysis/fine_estimator.h"
 #include "analysis/frame_buffers.h"
 #include "analysis/frequency_grid.h"
@@ -242,6 +243,11 @@ TEST(FastEngineReuse, EveryShortcutSettlesItsShareOfTheWork)
         // Today: 2968 of 9425 syntheses skipped as silent, 36 of 312 searches as unchanged.
         EXPECT_GE(reuse.skippedSyntheses * 5, reuse.syntheses + reuse.skippedSyntheses) << reuse.skippedSyntheses;
         EXPECT_GE(reuse.skippedSearches * 20, frameSearches) << reuse.skippedSearches;
+        // Today: 32 vectors of sines left open by the estimate, of 594044 (AVX-512) to 4745895 (scalar).
+        const std::int64_t sineVectors = reuse.syntheses * ((geometry.frameLength + kernelsFor(width).levelLanes - 1) /
+                                                            kernelsFor(width).levelLanes);
+        EXPECT_LE(reuse.exactSineVectors * 1000, sineVectors)
+            << reuse.exactSineVectors << " vectors of sines left open";
         // Today: the coarse scans form the amplitudes of 36736 of 290076 candidates; the others
         // cannot beat the lead.
         EXPECT_EQ(reuse.coarseCandidates, 1051 * reuse.searches);

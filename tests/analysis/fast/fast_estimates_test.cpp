@@ -171,6 +171,8 @@ TEST(SynthesisEstimate, WritesTheReferencesIntegersAndLeavesTiesToThePrimitive)
     for (int i = 0; i < 30; ++i)
         parts.push_back({static_cast<double>(next() % 8388608), candidateIncrement(55.0 + next() % 7945, 44100),
                          (next() % 65536) * 6.2831853071796 / 65536});
+    std::vector<std::int64_t> settledOpen(availableSimdWidths().size(), 0);
+    std::vector<std::int64_t> settledVectors(availableSimdWidths().size(), 0);
     for (const std::int32_t m : {735, 2205, 3200}) {
         for (const Part& part : parts) {
             std::vector<std::int32_t> expected(static_cast<std::size_t>(m));
@@ -183,7 +185,8 @@ TEST(SynthesisEstimate, WritesTheReferencesIntegersAndLeavesTiesToThePrimitive)
                     wrappingSubtract(expected[static_cast<std::size_t>(n)], truncToInt32(sine(angle) * part.amplitude));
                 angle = angle + part.increment;
             }
-            for (const SimdWidth width : availableSimdWidths()) {
+            for (std::size_t w = 0; w < availableSimdWidths().size(); ++w) {
+                const SimdWidth width = availableSimdWidths()[w];
                 std::vector<std::int32_t> samples = start;
                 const std::int32_t exact = kernelsFor(width).synthesize(samples.data(), m, part.amplitude,
                                                                         part.increment, part.angle, false, true);
@@ -191,11 +194,16 @@ TEST(SynthesisEstimate, WritesTheReferencesIntegersAndLeavesTiesToThePrimitive)
                 if (part.increment == 6.2831853071796 / 2) {
                     EXPECT_GT(exact, 0) << simdWidthName(width) << ": products on whole numbers";
                 } else if (part.amplitude < 0x1p24) {
-                    EXPECT_LT(exact, 2) << simdWidthName(width) << ": the estimate settles nearly every sample";
+                    settledOpen[w] += exact;
+                    settledVectors[w] += (m + kernelsFor(width).levelLanes - 1) / kernelsFor(width).levelLanes;
                 }
             }
         }
     }
+    // Components of up to 24-bit amplitude, loud and high far more often than music's: the
+    // estimate still settles nearly every vector.
+    for (std::size_t w = 0; w < settledOpen.size(); ++w)
+        EXPECT_LT(settledOpen[w] * 100, settledVectors[w]) << simdWidthName(availableSimdWidths()[w]);
 }
 
 TEST(LevelEstimate, StaysWithinItsBoundOfTheExactSumAtEveryWidth)
@@ -318,7 +326,8 @@ OneCandidate correlateOne(const KernelSet& k, const std::vector<double>& samples
 // at the candidate's own frequency drives the resonator's states as high as they go; the
 // lowest candidate (55 Hz at 48000 Hz) has the largest gain, the ceiling the largest angles,
 // the longest frame both; synthesis and levels at full 32-bit amplitude and the highest
-// frequency. A margin near 1 would mean the reckoning is off; each must stay above 4.
+// frequency. A margin near 1 would mean the reckoning is off; each must stay above 4 (the
+// synthesis sine's above 3).
 TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
 {
     for (const SimdWidth width : availableSimdWidths()) {
@@ -346,35 +355,43 @@ TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
 
         double worstSine = 0;
         for (const std::int32_t m : {735, 3200}) {
-            const double increment = candidateIncrement(kFrequencyCeiling, 44100);
+            // The estimate carries the drift between the running angle and the rotation's whole:
+            // it is largest where the angles are largest and the increment, rounded to the
+            // multiples of an ulp of their binade, loses nearly half an ulp every addition.
             const double start = 6.2831853071796 * 65535 / 65536;
+            const double ceiling = candidateIncrement(kFrequencyCeiling, 44100);
+            int exponent = 0;
+            std::frexp(start + m * ceiling, &exponent);
+            const double ulp = std::ldexp(1.0, exponent - 53);
+            const double increment = (std::floor(ceiling / ulp) - 1 + 1022.0 / 2048) * ulp;
             std::vector<double> angles(static_cast<std::size_t>(m));
             k.runningAngles(start, increment, m, angles.data());
             std::vector<std::int32_t> samples(static_cast<std::size_t>(m), 0);
             const double amplitude = 2147483647.0;
             k.synthesize(samples.data(), m, amplitude, increment, start, true, true);
-            // The one-lane form rotates most often: a rotation per sample, 256 to a block.
+            // Rotating a sample at a time, 256 rotations to a block, is more than any width takes.
             const double bound = synthesisSineBound(start + (m + 8) * increment * 1.01 + 1, increment, 256, 1);
             // What an integer can tell of the sine: within one unit of the amplitude's product.
             for (std::int32_t n = 0; n < m; ++n) {
                 const double exact = sine(angles[static_cast<std::size_t>(n)]) * amplitude;
                 ASSERT_EQ(samples[static_cast<std::size_t>(n)], truncToInt32(exact)) << simdWidthName(width);
             }
-            // The estimate's own error against the primitive, on a block as the one-lane kernel forms it.
-            double sn = 0;
-            double cs = 0;
-            k.sinCos(&angles[0], 1, &sn, &cs);
+            // The estimate's own error against the primitive, on every whole block: a rotation
+            // from the block's first angle, nothing else.
             const double delta = increment;
             double rs = 0;
             double rc = 0;
             k.sinCos(&delta, 1, &rs, &rc);
-            for (std::int32_t n = 0; n < 256; ++n) {
-                const double drift = (angles[static_cast<std::size_t>(n)] - angles[0]) - n * delta;
-                worstSine =
-                    std::max(worstSine, std::fabs(sn + cs * drift - sine(angles[static_cast<std::size_t>(n)])) / bound);
-                const double c = cs * rc - sn * rs;
-                sn = sn * rc + cs * rs;
-                cs = c;
+            for (std::int32_t first = 0; first + 256 <= m; first += 256) {
+                double sn = 0;
+                double cs = 0;
+                k.sinCos(&angles[static_cast<std::size_t>(first)], 1, &sn, &cs);
+                for (std::int32_t n = first; n < first + 256; ++n) {
+                    worstSine = std::max(worstSine, std::fabs(sn - sine(angles[static_cast<std::size_t>(n)])) / bound);
+                    const double c = cs * rc - sn * rs;
+                    sn = sn * rc + cs * rs;
+                    cs = c;
+                }
             }
         }
 
@@ -414,7 +431,9 @@ TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
                     simdWidthName(width), 1 / std::max(worstCorrelation, 1e-300), 1 / std::max(worstSine, 1e-300),
                     1 / std::max(worstLevel, 1e-300));
         EXPECT_LT(worstCorrelation, 0.25) << simdWidthName(width);
-        EXPECT_LT(worstSine, 0.25) << simdWidthName(width);
+        // The synthesis case reaches nearly the whole drift the bound carries (all but the
+        // largest angle's slack in its binade), so its margin is the doubling and little more.
+        EXPECT_LT(worstSine, 1.0 / 3) << simdWidthName(width);
         EXPECT_LT(worstLevel, 0.25) << simdWidthName(width);
     }
 }

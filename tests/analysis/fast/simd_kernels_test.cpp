@@ -66,6 +66,7 @@ TEST(SimdRunningAngles, EveryWidthGivesTheChainsBits)
                                    0x1p-7,
                                    3.0 * 0x1p-9,
                                    1e-13,
+                                   0x1p-1000,
                                    6.2831853071796 * 55 / 48000,
                                    6.2831853071796 * 8000 / 44100,
                                    6.2831853071796 * (80000000 / 10000.0) / 44100 / 3};
@@ -74,7 +75,9 @@ TEST(SimdRunningAngles, EveryWidthGivesTheChainsBits)
         x = x * 1664525u + 1013904223u;
         increments.push_back(6.2831853071796 * (55.0 + (x >> 8) % 7945) / 44100);
     }
-    const std::vector<double> starts{0.0, 6.2831853071796 / 65536, 1.0, 3.9, 6.2831853071796 * 65535 / 65536, 2048.0};
+    // Starts at the bottom of the doubles too, where a binade's unit is no normal number.
+    const std::vector<double> starts{
+        0.0, 6.2831853071796 / 65536, 1.0, 3.9, 6.2831853071796 * 65535 / 65536, 2048.0, 0x1p-1060, 0x1p-971, 0x1p-969};
     for (const SimdWidth width : availableSimdWidths()) {
         const KernelSet& k = kernelsFor(width);
         for (const double increment : increments) {
