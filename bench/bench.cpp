@@ -413,10 +413,11 @@ int main(int argc, char** argv)
         std::printf("  coarse scan %.3f s, fine search %.3f s, sweeps %.3f s, level pass %.3f s\n", times.coarseScan,
                     times.fineSearch, times.sweeps, times.levelPass);
         std::printf("  candidates: %lld measured, %.3f%% settled by their estimates, %.3f%% from the rung before's, "
-                    "%lld left open and computed exactly; %lld phases of last winners left open\n",
+                    "%.3f%% outranked unsettled, %lld left open and computed exactly; %lld phases of last winners "
+                    "left open\n",
                     static_cast<long long>(reuse.measured), percent(reuse.estimated, reuse.measured),
-                    percent(reuse.reused, reuse.measured), static_cast<long long>(reuse.undecided),
-                    static_cast<long long>(reuse.winners));
+                    percent(reuse.reused, reuse.measured), percent(reuse.outranked, reuse.measured),
+                    static_cast<long long>(reuse.undecided), static_cast<long long>(reuse.winners));
         std::printf("  syntheses: %lld done (%lld vectors of sines left open by the estimate), %lld silent ones "
                     "skipped; frame searches: %lld run, %lld skipped (samples unchanged since the last pass)\n",
                     static_cast<long long>(reuse.syntheses), static_cast<long long>(reuse.exactSineVectors),
@@ -450,7 +451,8 @@ int main(int argc, char** argv)
                           {"skipping unchanged searches", &Shortcuts::skipUnchangedSearches},
                           {"bounded level estimates", &Shortcuts::estimateLevels},
                           {"synthesis sine estimates", &Shortcuts::estimateSyntheses},
-                          {"meeting candidates reused", &Shortcuts::reuseMeetingCandidates}};
+                          {"meeting candidates reused", &Shortcuts::reuseMeetingCandidates},
+                          {"outranking without settling", &Shortcuts::outrankWithoutSettling}};
             for (const auto& reuse : reuses) {
                 Shortcuts options;
                 options.*reuse.flag = false;
