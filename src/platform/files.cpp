@@ -235,13 +235,17 @@ ReplaceStatus ReplacementFile::commit(const void* data, std::size_t length, bool
     }
     fd_ = -1;
     if (ok) {
+        // Counted before the rename, and taken back if it fails: a signal that came between a
+        // rename and a count after it would end the command as aborted with its output
+        // already replaced.
+        placedCount.fetch_add(1);
         // Without replacing, the new file takes the name only while it is free.
         ok = keepExisting ? ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0
                           : ::rename(temporary_.c_str(), target_.c_str()) == 0;
-        if (ok)
-            placedCount.fetch_add(1);
-        else
+        if (!ok) {
             error_ = errno;
+            placedCount.fetch_sub(1);
+        }
     }
     // Off the list only now: until the rename a signal must still find it.
     if (!ok)

@@ -75,8 +75,9 @@ private:
 // from a signal handler: a process ended by a signal leaves no hidden file behind.
 void removeTemporaryFiles() noexcept;
 
-// How many ReplacementFiles this process has put in place under their names. Safe to read
-// from a signal handler: a signal that comes once the output is in place comes after the work.
+// How many ReplacementFiles this process has put in place under their names, or is putting
+// there this moment (a rename under way counts). Safe to read from a signal handler: a signal
+// that comes once the output is in place, or going there, comes after the work.
 unsigned outputsPlaced() noexcept;
 
 // Creates and commits a ReplacementFile in one go.
