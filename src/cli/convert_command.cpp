@@ -89,16 +89,15 @@ std::string shellWord(const std::string& path)
 }
 
 // After Ctrl-C: the files of the batch that were not begun, in one line that can be pasted
-// back into a command.
-void reportNotBegun(const std::vector<std::string>& rest)
+// back into a command (nothing when there are none).
+std::string notBegunLine(const std::vector<std::string>& rest)
 {
     if (rest.empty())
-        return;
+        return {};
     std::string words;
     for (const std::string& path : rest)
         words += (words.empty() ? "" : " ") + shellWord(path);
-    std::cerr << "quillwave-cli: " << messages::filled(messages::inUserLanguage(messages::kNotBegun), {words})
-              << std::endl;
+    return "quillwave-cli: " + messages::filled(messages::inUserLanguage(messages::kNotBegun), {words}) + "\n";
 }
 
 // For every input, the earlier input of the batch whose output is the same file (through a
@@ -208,7 +207,10 @@ std::optional<int> ConvertCommand::run()
             continue;
         }
         progress.setInput(i + 1, count, input);
-        setSubject(input);
+        // A signal while the file is read or written ends the command at once: its line then
+        // names the rest of the batch too.
+        const std::vector<std::string> rest(inputs_.begin() + i + 1, inputs_.end());
+        setSubject(input, notBegunLine(rest));
         ConversionRequest request = common_;
         request.inputPath = input;
         request.observer = &progress;
@@ -221,7 +223,7 @@ std::optional<int> ConvertCommand::run()
         // line says how it ended, and so does the status.
         const bool lastWritten = outcome.finished() && i + 1 == count;
         if (stopSignal() != 0 && !lastWritten) {
-            reportNotBegun({inputs_.begin() + i + 1, inputs_.end()});
+            std::cerr << notBegunLine(rest) << std::flush;
             return stoppedStatus();
         }
     }

@@ -20,7 +20,7 @@ std::atomic<bool> polled{false};
 // The line a signal ends the command with, ready to write from the handler: two buffers, so
 // that a new subject never tears the one a handler on another thread may be writing.
 struct AbortLine {
-    char text[4096];
+    char text[65536];
     std::size_t length = 0;
 };
 AbortLine abortLines[2];
@@ -101,15 +101,17 @@ void guardProcess()
     }
 }
 
-void setSubject(const std::string& path)
+void setSubject(const std::string& path, const std::string& after)
 {
     subjectPath = path;
     placedBeforeSubject.store(platform::outputsPlaced());
     const std::string line = texts::aborted(path);
     const int next = currentLine.load() == 0 ? 1 : 0;
     AbortLine& target = abortLines[next];
-    target.length = std::min(line.size(), sizeof target.text);
-    std::memcpy(target.text, line.data(), target.length);
+    // What follows the line only when it fits whole: a cut line would name a file wrongly.
+    const std::string text = line.size() + after.size() <= sizeof target.text ? line + after : line;
+    target.length = std::min(text.size(), sizeof target.text);
+    std::memcpy(target.text, text.data(), target.length);
     currentLine.store(next);
 }
 

@@ -20,7 +20,9 @@ namespace quillwave::cli {
 void guardProcess();
 
 // The file the command works on now: the one a signal's line, or running out of memory, names.
-void setSubject(const std::string& path);
+// `after`: what a signal's line is followed by while this file is worked on (a batch's files
+// not begun), whole lines or nothing.
+void setSubject(const std::string& path, const std::string& after = {});
 const std::string& subject();
 
 // The signal that asked the command to stop, or 0.

@@ -265,24 +265,32 @@ TEST_F(CliFaults, SignalsEndEveryCommandAlike)
     EXPECT_GT(stopped, 12) << "most signals came while the commands worked";
 }
 
-// Ctrl-C, SIGTERM or SIGHUP in a batch: the file in work is aborted, the later ones not begun.
+// Ctrl-C, SIGTERM or SIGHUP in a batch: the file in work is aborted, the later ones not begun
+// and named, whether the signal comes while the first file is read or while it is analysed.
 TEST_F(CliFaults, SignalsLeaveTheRestOfABatchAlone)
 {
     fs::copy_file(dir / "tone.wav", dir / "second.wav");
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        const ChildRun r = runCli({"convert", at("tone.wav"), at("second.wav")},
-                                  {{}, [signal](pid_t child) {
-                                       std::this_thread::sleep_for(std::chrono::milliseconds(800));
-                                       ::kill(child, signal);
-                                   }});
-        EXPECT_EQ(r.status, 128 + signal);
-        EXPECT_EQ(r.err,
-                  at("tone.wav") + ": 中止しました\nquillwave-cli: 変換しなかったファイル: " + at("second.wav") + "\n");
-        EXPECT_FALSE(fs::exists(dir / "tone.dat"));
-        EXPECT_FALSE(fs::exists(dir / "second.dat"));
-        EXPECT_TRUE(hiddenFiles(dir.path()).empty());
-    }
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        for (int ms : {5, 30, 100, 800}) {
+            SCOPED_TRACE(std::to_string(signal) + " at " + std::to_string(ms) + " ms");
+            const ChildRun r = runCli({"convert", at("tone.wav"), at("second.wav")},
+                                      {{}, [signal, ms](pid_t child) {
+                                           std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                                           ::kill(child, signal);
+                                       }});
+            if (r.killedBy != 0) {
+                // Before the program's own start: nothing was begun.
+                EXPECT_EQ(r.killedBy, signal);
+                EXPECT_FALSE(fs::exists(dir / "tone.dat"));
+                continue;
+            }
+            EXPECT_EQ(r.status, 128 + signal);
+            EXPECT_EQ(r.err, at("tone.wav") +
+                                 ": 中止しました\nquillwave-cli: 変換しなかったファイル: " + at("second.wav") + "\n");
+            EXPECT_FALSE(fs::exists(dir / "tone.dat"));
+            EXPECT_FALSE(fs::exists(dir / "second.dat"));
+            EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+        }
 }
 
 // ---- memory -------------------------------------------------------------------------------
