@@ -370,8 +370,9 @@ private slots:
                 statusSays(*w, language == Language::English ? "No recording: showing the six voices' tracks and the "
                                                                "preview only"
                                                              : "録音なし: 6音の軌跡とプレビューだけを表示しています"));
-        const QStringList cut = test::cutOffTexts(*w);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        // The figures arrive from the background and take their room at the next layout: a
+        // text cut off for good stays so past the wait.
+        QTRY_VERIFY2(test::cutOffTexts(*w).isEmpty(), qPrintable(test::cutOffTexts(*w).join(QStringLiteral(", "))));
     }
 
     void playStartsAndStopsAndTheButtonSaysWhich()
