@@ -3,19 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "fuzz/check.h"
 #include "decode/decoded_input.h"
 #include "job/wave_input.h"
 
 namespace quillwave::fuzz {
 namespace {
 
-#define DECODE_CHECK(condition)                                                           \
-    do {                                                                                  \
-        if (!(condition)) {                                                               \
-            std::fprintf(stderr, "decode: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            return 1;                                                                     \
-        }                                                                                 \
-    } while (0)
+#define DECODE_CHECK(condition) FUZZ_CHECK("decode", condition)
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/check.h"
 #include "analysis/analysis_passes.h"
 #include "analysis/component_store.h"
 #include "analysis/frame_buffers.h"
@@ -19,14 +20,7 @@
 namespace quillwave::fuzz {
 namespace {
 
-// A broken invariant: say which, and let the caller stop (the fuzzer aborts, the replay fails).
-#define INPUT_PATH_CHECK(condition)                                                           \
-    do {                                                                                      \
-        if (!(condition)) {                                                                   \
-            std::fprintf(stderr, "input path: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            return 1;                                                                         \
-        }                                                                                     \
-    } while (0)
+#define INPUT_PATH_CHECK(condition) FUZZ_CHECK("input path", condition)
 
 bool isParserMessage(const std::string& text)
 {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/check.h"
 #include "output/parameter_file_reader.h"
 #include "preview/export.h"
 #include "preview/render.h"
@@ -12,13 +13,7 @@
 namespace quillwave::fuzz {
 namespace {
 
-#define PARAMETER_FILE_CHECK(condition)                                                           \
-    do {                                                                                          \
-        if (!(condition)) {                                                                       \
-            std::fprintf(stderr, "parameter file: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            return 1;                                                                             \
-        }                                                                                         \
-    } while (0)
+#define PARAMETER_FILE_CHECK(condition) FUZZ_CHECK("parameter file", condition)
 
 std::int32_t wordAt(const std::uint8_t* data, std::size_t record, int word)
 {
