@@ -296,8 +296,11 @@ void printLimits(const Recording& recording, int passes, int framesPerSecond)
         const KernelRates rates = measureKernelRates(kernelsFor(width), recording.sampleRate, geometry.frameLength);
         const double padded = (2 * pairCount(geometry.frameLength) + 31) / 32 * 32;
         const double coarseWork = 2.0 * static_cast<double>(reuse.coarseCandidates) * padded;
-        // Candidates settled from the rung before run no resonator.
-        const double fineWork = 2.0 * static_cast<double>(reuse.measured - reuse.reused) * geometry.frameLength;
+        // Candidates settled from the rung before or expanded from moments run no resonator of
+        // their own; a moment's resonator also forms its weights.
+        const double fineWork = (2.0 * static_cast<double>(reuse.measured - reuse.reused - reuse.expanded) +
+                                 3.0 * static_cast<double>(reuse.moments)) *
+                                geometry.frameLength;
         const struct {
             const char* stage;
             double work;
@@ -313,10 +316,11 @@ void printLimits(const Recording& recording, int passes, int framesPerSecond)
         }
     }
     std::printf("   (coarse scan: 16-bit products, two a sample and candidate; fine search: resonator operations,\n"
-                "   two a sample and candidate. Reached: the work over the stage's processor time, which also\n"
-                "   holds what is not the kernel: packing the frames and picking the winners; for the fine\n"
-                "   search, loading the samples, the subtractions of the chain, the candidates' frequencies,\n"
-                "   settling the amplitudes and the exact sums where an estimate leaves one open.)\n");
+                "   two a sample and candidate resonated, three a sample and moment of an expansion. Reached:\n"
+                "   the work over the stage's processor time, which also holds what is not the kernel: packing\n"
+                "   the frames and picking the winners; for the fine search, loading the samples, the\n"
+                "   subtractions of the chain, the candidates' frequencies, expanding the moments, settling\n"
+                "   the amplitudes and the exact sums where an estimate leaves one open.)\n");
 }
 
 // The generated signal as a WAVE file, for timing other builds on the same input.
@@ -418,6 +422,12 @@ int main(int argc, char** argv)
                     static_cast<long long>(reuse.measured), percent(reuse.estimated, reuse.measured),
                     percent(reuse.reused, reuse.measured), percent(reuse.outranked, reuse.measured),
                     static_cast<long long>(reuse.undecided), static_cast<long long>(reuse.winners));
+        std::printf("  expansions: %lld sets of moments (%.1f moments a set) stood for %.3f%% of candidates' "
+                    "resonators\n",
+                    static_cast<long long>(reuse.expansions),
+                    reuse.expansions > 0 ? static_cast<double>(reuse.moments) / static_cast<double>(reuse.expansions)
+                                         : 0.0,
+                    percent(reuse.expanded, reuse.measured));
         std::printf("  syntheses: %lld done (%lld vectors of sines left open by the estimate), %lld silent ones "
                     "skipped; frame searches: %lld run, %lld skipped (samples unchanged since the last pass)\n",
                     static_cast<long long>(reuse.syntheses), static_cast<long long>(reuse.exactSineVectors),
@@ -452,7 +462,8 @@ int main(int argc, char** argv)
                           {"bounded level estimates", &Shortcuts::estimateLevels},
                           {"synthesis sine estimates", &Shortcuts::estimateSyntheses},
                           {"meeting candidates reused", &Shortcuts::reuseMeetingCandidates},
-                          {"outranking without settling", &Shortcuts::outrankWithoutSettling}};
+                          {"outranking without settling", &Shortcuts::outrankWithoutSettling},
+                          {"moment expansions", &Shortcuts::expandMoments}};
             for (const auto& reuse : reuses) {
                 Shortcuts options;
                 options.*reuse.flag = false;

@@ -72,6 +72,54 @@ double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, do
     return 2 * absoluteSum * (reference + angles + recurrence + output + rotation) * 1.01 + 1e-9;
 }
 
+double expansionTruncation(double reach, int moments)
+{
+    double term = 1;
+    for (int k = 1; k <= moments; ++k)
+        term *= reach / k;
+    return term;
+}
+
+double expansionEstimateBound(double absoluteSum, std::int32_t frameLength, int moments, double reach,
+                              double smallestIncrement, double largestIncrement)
+{
+    // Per unit of the frame's absolute sum S, as correlationEstimateBound reckons.
+    const double m = frameLength;
+    const double span = m + kLanePadding;
+    const double largestAngle = (m + kLanePadding) * largestIncrement * 1.01 + 1;
+    const double smallestSine = smallestIncrement - smallestIncrement * smallestIncrement * smallestIncrement / 6;
+    const double gain = std::min(span, 1.01 / smallestSine);
+    const double incrementMismatch = 2 * kPrimitiveError / smallestSine;
+    // The reference against the exact sum of x(n) e^(i n w), its running angle's drift counted
+    // twice over.
+    const double reference = kPrimitiveError + (m + 1) * kRounding + (2 * m + 1) * kRounding * largestAngle;
+    // The sums exactly: e^(i w c) times the sum of x(n) e^(i w0 (n - c)) e^(i d (n - c)), d = w - w0,
+    // c the centre; |n - c| <= (m - 1) / 2, so |d (n - c)| <= reach, and the series of e^(i t)
+    // cut after `moments` terms errs by at most |t|^moments / moments! (Lagrange's remainder).
+    const double truncation = expansionTruncation(reach, moments);
+    // Moment k is estimated like a correlation sum of the weighted samples x(n) (n - c)^k, whose
+    // absolute sum is at most S ((m - 1) / 2)^k, so its error is that times the resonator's
+    // errors per unit (correlationEstimateBound's parts 3 to 5, and part 2 for the stretch's turn
+    // by e^(i w0 (L - c)), whose angle is at most (m / 2 + span) w0), plus the weights' own
+    // roundings (power by squaring and a product a moment: fewer than kMaxMoments + 10). The
+    // series weighs moment k by |d|^k / k!, so the errors add up to at most e^reach times those per
+    // unit; the series itself, and its terms, stay within e^reach S.
+    const double growth = std::exp(reach);
+    const double moment = kRounding * (m / 2 + span) * largestIncrement * 1.01 + span * incrementMismatch +
+                          kRounding * (1 + 4 * span * gain) +
+                          (kPrimitiveError + incrementMismatch + 4 * kRounding) * gain + 2 * kPrimitiveError +
+                          6 * kRounding + kLanePadding * kRounding + (kMaxMoments + 10) * kRounding;
+    // Horner's scheme: a rounding of 1 / (k + 1), of its product with d, and two per part of each
+    // complex step, against sums of at most the series' size: eight a step, generously. The
+    // difference d rounds by half an ulp, which moves the series by at most reach e^reach S.
+    const double horner = 8 * (moments + 1) * kRounding + kRounding * reach;
+    // Turned by the estimated e^(i w c): the primitive's error on both parts, the angle's rounding
+    // (w c at most (m / 2) w), and three roundings a part.
+    const double turn = 2 * kPrimitiveError + kRounding * (m / 2) * largestIncrement * 1.01 + 6 * kRounding;
+    // Doubled, for whatever this reckoning has missed.
+    return 2 * absoluteSum * (reference + truncation + growth * (moment + horner + turn)) * 1.01 + 1e-9;
+}
+
 double synthesisSineBound(double largestAngle, double increment, std::int32_t block, int stride)
 {
     // The estimate of sin(t) for a running angle t is s, the rotation's sine of its own angle

@@ -14,6 +14,17 @@ namespace quillwave {
 double correlationEstimateBound(double absoluteSum, std::int32_t frameLength, double smallestIncrement,
                                 double largestIncrement);
 
+// The expansion of a frame's sums about one increment w0 (KernelSet::estimateMoments, then
+// expandMoments, with `moments` moments): how far its sums for an increment w can lie from the
+// exact ones, where `reach` is at least |w - w0| (m - 1) / 2, m the frame length; the other
+// arguments as correlationEstimateBound takes them. Its truncation's part is
+// expansionTruncation; the rest is rounding, grown by the expansion's terms.
+double expansionEstimateBound(double absoluteSum, std::int32_t frameLength, int moments, double reach,
+                              double smallestIncrement, double largestIncrement);
+// What cutting the series after `moments` terms can leave out, per unit of the frame's
+// absolute sum: reach^moments / moments!.
+double expansionTruncation(double reach, int moments);
+
 // How far the sums estimated for one candidate (within `bound` of its exact sums, `bound` as
 // correlationEstimateBound gives it for the frame) can lie from the exact sums of another
 // candidate `incrementGap` away in angle increment, over the same frame x, whose sum of

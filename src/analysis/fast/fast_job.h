@@ -20,6 +20,7 @@ struct Shortcuts {
     bool estimateSyntheses = true;      // synthesised samples settled by bounded sine estimates
     bool reuseMeetingCandidates = true; // a rung's candidate settled from the rung before's
     bool outrankWithoutSettling = true; // a candidate that cannot beat the lead left unsettled
+    bool expandMoments = true;          // rungs estimated from the frame's moments about a centre near them
 };
 
 // What every worker of the fast engine reads during a job; fixed before the passes start.

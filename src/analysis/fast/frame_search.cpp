@@ -1,5 +1,6 @@
 #include "analysis/fast/frame_search.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/analysis_passes.h"
@@ -16,6 +17,9 @@ ReuseCounts& ReuseCounts::operator+=(const ReuseCounts& o)
     reused += o.reused;
     outranked += o.outranked;
     undecided += o.undecided;
+    expanded += o.expanded;
+    expansions += o.expansions;
+    moments += o.moments;
     winners += o.winners;
     computedRows += o.computedRows;
     skippedSyntheses += o.skippedSyntheses;
@@ -96,8 +100,9 @@ struct FrameSearcher::RungSums {
     double im[kMaxRungCandidates];
     double bounds[kMaxRungCandidates];
     // The increment the sums were estimated at: a candidate's own, or for one settled from
-    // the rung before, that one's.
+    // the rung before, that one's; and that estimate's bound (0: exact).
     double sources[kMaxRungCandidates];
+    double sourceBounds[kMaxRungCandidates];
     bool exact[kMaxRungCandidates];
     bool settled[kMaxRungCandidates];
     std::int32_t amplitudes[kMaxRungCandidates];
@@ -121,7 +126,10 @@ void FrameSearcher::reuseMeetingCandidates(const FastJob& job, const RungCandida
             continue;
         // Two increments this close differ exactly in floating point.
         const double gap = std::fabs(sums.increments[k] - before.sources[j]);
-        const double reach = meetingCandidateBound(bound, absoluteMoment_, gap);
+        // The frame's correlation bound holds the reference's own errors twice over, as the
+        // meeting bound needs, even for exact sums; an expansion's bound may be wider.
+        const double sourceBound = std::max(bound, before.sourceBounds[j]);
+        const double reach = meetingCandidateBound(sourceBound, absoluteMoment_, gap);
         const std::int32_t amplitude = settledAmplitude(before.re[j], before.im[j], reach, job.frameLength);
         if (amplitude < 0)
             continue;
@@ -129,6 +137,7 @@ void FrameSearcher::reuseMeetingCandidates(const FastJob& job, const RungCandida
         sums.im[k] = before.im[j];
         sums.bounds[k] = reach;
         sums.sources[k] = before.sources[j];
+        sums.sourceBounds[k] = sourceBound;
         sums.amplitudes[k] = amplitude;
         sums.settled[k] = true;
         ++counts.reused;
@@ -154,18 +163,53 @@ void FrameSearcher::estimateRung(const FastJob& job, const RungCandidates& rung,
             openIncrements[openCount++] = sums.increments[k];
         }
     }
+    if (openCount == 0)
+        return;
     double openRe[kMaxRungCandidates];
     double openIm[kMaxRungCandidates];
-    if (openCount > 0)
+    double openBound = bound;
+    if (expandRung(job, sums, count)) {
+        expansion_.estimate(*job.kernels, job.frameLength, openIncrements, openCount, openRe, openIm);
+        openBound = expansion_.bound();
+        counts.expanded += openCount;
+    } else {
         job.kernels->estimateCorrelations(openIncrements, openCount, segmented_.data(), job.frameLength, openRe,
                                           openIm);
+    }
     for (int o = 0; o < openCount; ++o) {
         const int k = open[o];
         sums.re[k] = openRe[o];
         sums.im[k] = openIm[o];
-        sums.bounds[k] = bound;
+        sums.bounds[k] = openBound;
         sums.sources[k] = sums.increments[k];
+        sums.sourceBounds[k] = openBound;
     }
+}
+
+bool FrameSearcher::expandRung(const FastJob& job, const RungSums& sums, int count)
+{
+    if (!job.shortcuts.expandMoments || count < 2)
+        return false;
+    const double lowest = sums.increments[0];
+    const double highest = sums.increments[count - 1];
+    if (expansion_.covers(lowest, highest))
+        return true;
+    // Each later rung lies within one step of this one's winner on a grid four times finer, so
+    // all of them within 4 + 1 + 1/4 + ... < 5.34 of this rung's widest steps of its centre.
+    const double radius = 5.5 * (highest - sums.increments[count - 2]);
+    // Resonators the rungs left would run, a candidate each (the later rungs settle a third of
+    // theirs from the rung before); a moment's resonator also forms its weights, half as
+    // dear again.
+    const int left = count + (kRungCandidates - kRungCandidates / 3) * (kLadderRungs - 1 - rungsMeasured_);
+    const int largestCost = left * 2 / 3;
+    const ExpandedFrame frame{segmented_.data(), job.frameLength, absoluteSum_,
+                              candidateIncrement(kBaseFrequency, job.sampleRate),
+                              candidateIncrement(kFrequencyCeiling, job.sampleRate)};
+    if (!expansion_.build(*job.kernels, frame, (lowest + highest) / 2, radius, largestCost))
+        return false;
+    ++counts.expansions;
+    counts.moments += expansion_.moments();
+    return true;
 }
 
 void FrameSearcher::computeRung(const FastJob& job, const RungCandidates& rung, RungSums& sums)
@@ -183,6 +227,7 @@ void FrameSearcher::computeRung(const FastJob& job, const RungCandidates& rung, 
         sums.settled[k] = true;
         sums.bounds[k] = 0;
         sums.sources[k] = sums.increments[k];
+        sums.sourceBounds[k] = 0;
         sums.amplitudes[k] = amplitudeFromSums(sums.re[k], sums.im[k], m);
     }
 }
@@ -202,6 +247,7 @@ void FrameSearcher::settle(const FastJob& job, RungSums& sums, int k)
     sums.exact[k] = true;
     sums.bounds[k] = 0;
     sums.sources[k] = sums.increments[k];
+    sums.sourceBounds[k] = 0;
     ++counts.undecided;
 }
 
@@ -242,9 +288,11 @@ FrameSearcher::RungWinner FrameSearcher::measureRung(const FastJob& job, const R
     for (int k = 0; k < count; ++k) {
         previous_.indices[k] = rung.indices[k];
         previous_.sources[k] = sums.sources[k];
+        previous_.sourceBounds[k] = sums.sourceBounds[k];
         previous_.re[k] = sums.re[k];
         previous_.im[k] = sums.im[k];
     }
+    ++rungsMeasured_;
     return {w,          strongest.amplitude(), rung.frequencies[w], sums.increments[w], sums.exact[w], sums.re[w],
             sums.im[w], sums.bounds[w]};
 }
@@ -271,6 +319,8 @@ Component FrameSearcher::refine(const FastJob& job, std::int32_t coarseIndex, co
         correlationEstimateBound(absoluteSum_, job.frameLength, candidateIncrement(kBaseFrequency, job.sampleRate),
                                  candidateIncrement(kFrequencyCeiling, job.sampleRate));
     previous_.count = 0; // a new component: nothing measured for it yet
+    expansion_.clear();
+    rungsMeasured_ = 0;
     const auto candidatesOf = [&](std::int32_t multiplier, std::int32_t centre) -> const RungCandidates& {
         return knownRung(job, multiplierRank(multiplier), centre);
     };

@@ -5,6 +5,7 @@
 
 #include "analysis/component_store.h"
 #include "analysis/fast/fast_job.h"
+#include "analysis/fast/moment_expansion.h"
 #include "analysis/level_pass.h"
 
 namespace quillwave {
@@ -16,6 +17,9 @@ struct ReuseCounts {
     std::int64_t reused = 0;           // amplitudes settled by the estimate of the rung before
     std::int64_t outranked = 0;        // candidates that could not take the lead, left unsettled
     std::int64_t undecided = 0;        // amplitudes the estimate left open, computed exactly
+    std::int64_t expanded = 0;         // candidates estimated from moments rather than a resonator each
+    std::int64_t expansions = 0;       // sets of moments estimated
+    std::int64_t moments = 0;          // moments in those sets
     std::int64_t winners = 0;          // last winners whose phase the estimate left open
     std::int64_t computedRows = 0;     // measured exactly with rows (estimates switched off)
     std::int64_t skippedSyntheses = 0; // zero-amplitude components not synthesised
@@ -63,6 +67,10 @@ private:
     // Settles from the rung measured before those of this rung's candidates that meet one of
     // it (index 4N here, N there: nearly the same frequency).
     void reuseMeetingCandidates(const FastJob& job, const RungCandidates& rung, double bound, RungSums& sums);
+    // Whether the rung's candidates are to be estimated from expansion_: it covers them already,
+    // or is built now around them, where its moments cost fewer resonators than the rungs
+    // left would run one candidate at a time.
+    bool expandRung(const FastJob& job, const RungSums& sums, int count);
     // Candidate k's amplitude: from its estimate where the bound allows, else from its exact sums.
     void settle(const FastJob& job, RungSums& sums, int k);
     // The winner's phase: settled by its estimate where its bound allows, else from its exact sums.
@@ -84,6 +92,9 @@ private:
     double absoluteSum_ = 0;
     // The sum of n |x(n)| over the frame: how far the sums can move with the increment.
     double absoluteMoment_ = 0;
+    // The moments built for the component searched now, and its rungs measured so far.
+    MomentExpansion expansion_;
+    int rungsMeasured_ = 0;
     struct KnownRung {
         int rank = -1;
         std::int32_t centre = 0;
@@ -97,8 +108,9 @@ private:
     struct MeasuredRung {
         int count = 0;
         std::int32_t indices[kMaxRungCandidates];
-        // The increments their sums were estimated at.
+        // The increments their sums were estimated at, and those estimates' bounds (0: exact).
         double sources[kMaxRungCandidates];
+        double sourceBounds[kMaxRungCandidates];
         double re[kMaxRungCandidates];
         double im[kMaxRungCandidates];
     };

@@ -53,6 +53,9 @@ inline constexpr std::size_t coarseRowIndex(std::int32_t c, std::int32_t i, std:
 // first-level cache (the widths with 32 registers keep all their sums there at once).
 inline constexpr int kMaxCoarseFrames = 8;
 
+// The most moments estimateMoments gives (whole groups of KernelSet::momentGroup).
+inline constexpr int kMaxMoments = 16;
+
 // The level estimate takes an exact sine and cosine afresh this often.
 inline constexpr std::int32_t kLevelReseed = 512;
 
@@ -109,6 +112,17 @@ struct KernelSet {
     // the rows, from the segmented samples; see correlationEstimateBound.
     void (*estimateCorrelations)(const double* increments, int count, const double* segmented, std::int32_t length,
                                  double* re, double* im);
+    // The frame's moments about its centre c = (length - 1) / 2 at one increment w: re[k] + i
+    // im[k] estimates the sum of x(n) (n - c)^k e^(i w (n - c)), for k below at least `wanted`
+    // (at most kMaxMoments - 1, whole groups of momentGroup); returns how many. See
+    // expansionEstimateBound.
+    int (*estimateMoments)(double increment, int wanted, const double* segmented, std::int32_t length, double* re,
+                           double* im);
+    // Estimates of the correlation sums (as estimateCorrelations gives them) for `count` (at most
+    // nine) increments near `centreIncrement`, from its `moments` moments.
+    void (*expandMoments)(const double* momentsRe, const double* momentsIm, int moments, double centreIncrement,
+                          std::int32_t length, const double* increments, int count, double* re, double* im);
+    int momentGroup;
 };
 
 // One vector width of the fast engine, as its kernels file defines it: the registry entry

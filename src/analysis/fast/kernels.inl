@@ -780,6 +780,186 @@ void estimateCorrelations(const double* increments, int count, const double* seg
     }
 }
 
+// t^P by squaring: at most 2 log2(P) roundings.
+template <int P>
+V power(V t)
+{
+    if constexpr (P == 0)
+        return Lanes::broadcast(1.0);
+    else if constexpr (P % 2 == 1)
+        return Lanes::mul(power<P - 1>(t), t);
+    else {
+        const V half = power<P / 2>(t);
+        return Lanes::mul(half, half);
+    }
+}
+
+// Moments side by side: G resonators with one coefficient over the samples weighted by
+// (n - c)^kFirst .. (n - c)^(kFirst + G - 1), the weights formed as the samples pass (a
+// multiplication a moment), so that no weighted copy of the frame is ever stored.
+constexpr int kMomentGroup = (Lanes::kRegisters - 6) / 2 < 8 ? (Lanes::kRegisters - 6) / 2 : 8;
+// Up to 15 moments in whole groups, three kinds of group at most.
+static_assert((kMaxMoments - 2 + kMomentGroup) / kMomentGroup * kMomentGroup <= kMaxMoments &&
+              (kMaxMoments - 2 + kMomentGroup) / kMomentGroup <= 3);
+
+template <int kFirst>
+void resonateMoments(V coefficient, const double* segmented, std::int32_t span, V offsets, V* last, V* beforeLast)
+{
+    constexpr int G = kMomentGroup;
+    V s1[G];
+    V s2[G];
+    for (int k = 0; k < G; ++k) {
+        s1[k] = Lanes::broadcast(0.0);
+        s2[k] = Lanes::broadcast(0.0);
+    }
+    const V one = Lanes::broadcast(1.0);
+    V t = offsets; // n - c in each lane
+    // Two samples a round, the states swapping roles, as resonate does.
+    std::int32_t i = 0;
+    for (; i + 2 <= span; i += 2) {
+        V y = Lanes::mul(Lanes::load(segmented + static_cast<std::ptrdiff_t>(i) * kLanes), power<kFirst>(t));
+        for (int k = 0; k < G; ++k) {
+            s2[k] = Lanes::mulAdd(coefficient, s1[k], Lanes::sub(y, s2[k]));
+            y = Lanes::mul(y, t);
+        }
+        t = Lanes::add(t, one);
+        y = Lanes::mul(Lanes::load(segmented + static_cast<std::ptrdiff_t>(i + 1) * kLanes), power<kFirst>(t));
+        for (int k = 0; k < G; ++k) {
+            s1[k] = Lanes::mulAdd(coefficient, s2[k], Lanes::sub(y, s1[k]));
+            y = Lanes::mul(y, t);
+        }
+        t = Lanes::add(t, one);
+    }
+    if (i < span) {
+        V y = Lanes::mul(Lanes::load(segmented + static_cast<std::ptrdiff_t>(i) * kLanes), power<kFirst>(t));
+        for (int k = 0; k < G; ++k) {
+            last[k] = Lanes::mulAdd(coefficient, s1[k], Lanes::sub(y, s2[k]));
+            beforeLast[k] = s1[k];
+            y = Lanes::mul(y, t);
+        }
+        return;
+    }
+    for (int k = 0; k < G; ++k) {
+        last[k] = s1[k];
+        beforeLast[k] = s2[k];
+    }
+}
+
+// The frame's moments about its centre c = (length - 1) / 2 at the angle increment w:
+// M_k = the sum of x(n) (n - c)^k e^(i w (n - c)), k = 0 .. at least `wanted` - 1 (at most
+// kMaxMoments - 1), from the frame as segmentSamples lays it out. Each lane runs the
+// resonator of estimateCorrelations over its stretch of the weighted samples; its sum, taken
+// at the stretch's last sample L, turns by e^(i w (L - c)), and the stretches add up.
+// Returns how many moments it gave (whole groups). expansionEstimateBound says how far they
+// can be off.
+int estimateMoments(double increment, int wanted, const double* segmented, std::int32_t length, double* re,
+                    double* im)
+{
+    const std::int32_t span = segmentSpan(length);
+    const double centre = (length - 1) * 0.5;
+    double offset[kLanes];
+    double turn[kLanes];
+    for (int p = 0; p < kLanes; ++p) {
+        offset[p] = p * span - centre;
+        turn[p] = ((p + 1) * span - 1 - centre) * increment;
+    }
+    const V offsets = Lanes::load(offset);
+    V turnSines;
+    V turnCosines;
+    Lanes::sinCosEstimate(Lanes::load(turn), turnSines, turnCosines);
+    double sn = 0;
+    double cs = 0;
+    {
+        double lanes[kLanes] = {increment};
+        V s;
+        V c;
+        Lanes::sinCosEstimate(Lanes::load(lanes), s, c);
+        double sines[kLanes];
+        double cosines[kLanes];
+        Lanes::store(sines, s);
+        Lanes::store(cosines, c);
+        sn = sines[0];
+        cs = cosines[0];
+    }
+    const V coefficient = Lanes::broadcast(cs + cs);
+    const int groups = (wanted + kMomentGroup - 1) / kMomentGroup;
+    V stretchRe[kMaxMoments + kLanes];
+    V stretchIm[kMaxMoments + kLanes];
+    for (int g = 0; g < groups; ++g) {
+        V last[kMomentGroup];
+        V beforeLast[kMomentGroup];
+        if (g == 0)
+            resonateMoments<0>(coefficient, segmented, span, offsets, last, beforeLast);
+        else if (g == 1)
+            resonateMoments<kMomentGroup>(coefficient, segmented, span, offsets, last, beforeLast);
+        else
+            resonateMoments<2 * kMomentGroup>(coefficient, segmented, span, offsets, last, beforeLast);
+        for (int k = 0; k < kMomentGroup; ++k) {
+            const V yr = Lanes::sub(last[k], Lanes::mul(Lanes::broadcast(cs), beforeLast[k]));
+            const V yi = Lanes::mul(Lanes::broadcast(sn), beforeLast[k]); // minus the imaginary part
+            const int moment = g * kMomentGroup + k;
+            stretchRe[moment] = Lanes::add(Lanes::mul(turnCosines, yr), Lanes::mul(turnSines, yi));
+            stretchIm[moment] = Lanes::sub(Lanes::mul(turnSines, yr), Lanes::mul(turnCosines, yi));
+        }
+    }
+    const int count = groups * kMomentGroup;
+    for (int k = count; k < count + kLanes; ++k) {
+        stretchRe[k] = Lanes::broadcast(0.0);
+        stretchIm[k] = Lanes::broadcast(0.0);
+    }
+    double totalRe[kMaxMoments + kLanes];
+    double totalIm[kMaxMoments + kLanes];
+    for (int k = 0; k < count; k += kLanes) {
+        Lanes::store(totalRe + k, Lanes::sumEach(stretchRe + k));
+        Lanes::store(totalIm + k, Lanes::sumEach(stretchIm + k));
+    }
+    for (int k = 0; k < count; ++k) {
+        re[k] = totalRe[k];
+        im[k] = totalIm[k];
+    }
+    return count;
+}
+
+// 1 / (k + 1), for Horner's scheme below.
+constexpr double kInverses[kMaxMoments] = {1.0,      1.0 / 2,  1.0 / 3,  1.0 / 4,  1.0 / 5,  1.0 / 6,
+                                           1.0 / 7,  1.0 / 8,  1.0 / 9,  1.0 / 10, 1.0 / 11, 1.0 / 12,
+                                           1.0 / 13, 1.0 / 14, 1.0 / 15, 1.0 / 16};
+
+// Correlation sums for `count` (at most nine) increments w near the moments' increment w0:
+// e^(i w c) times the sum over k of (i (w - w0))^k / k! M_k, by Horner's scheme, c the frame's
+// centre. A vector of candidates at a time. See expansionEstimateBound.
+void expandMoments(const double* momentsRe, const double* momentsIm, int moments, double centreIncrement,
+                   std::int32_t length, const double* increments, int count, double* re, double* im)
+{
+    const V centre = Lanes::broadcast((length - 1) * 0.5);
+    for (int first = 0; first < count; first += kLanes) {
+        double lanes[kLanes];
+        for (int l = 0; l < kLanes; ++l)
+            lanes[l] = first + l < count ? increments[first + l] : centreIncrement;
+        const V w = Lanes::load(lanes);
+        const V d = Lanes::sub(w, Lanes::broadcast(centreIncrement));
+        V sumRe = Lanes::broadcast(momentsRe[moments - 1]);
+        V sumIm = Lanes::broadcast(momentsIm[moments - 1]);
+        for (int k = moments - 2; k >= 0; --k) {
+            const V step = Lanes::mul(d, Lanes::broadcast(kInverses[k])); // times i: (a + ib) i t = -bt + iat
+            const V nextRe = Lanes::sub(Lanes::broadcast(momentsRe[k]), Lanes::mul(step, sumIm));
+            sumIm = Lanes::add(Lanes::broadcast(momentsIm[k]), Lanes::mul(step, sumRe));
+            sumRe = nextRe;
+        }
+        V sines;
+        V cosines;
+        Lanes::sinCosEstimate(Lanes::mul(w, centre), sines, cosines);
+        double outRe[kLanes];
+        double outIm[kLanes];
+        Lanes::store(outRe, Lanes::sub(Lanes::mul(cosines, sumRe), Lanes::mul(sines, sumIm)));
+        Lanes::store(outIm, Lanes::add(Lanes::mul(sines, sumRe), Lanes::mul(cosines, sumIm)));
+        for (int l = 0; l < kLanes && first + l < count; ++l) {
+            re[first + l] = outRe[l];
+            im[first + l] = outIm[l];
+        }
+    }
+}
+
 constexpr KernelSet kKernels{
     .sinCos = sinCosArray,
     .sine = sineArray,
@@ -794,4 +974,7 @@ constexpr KernelSet kKernels{
     .absoluteSums = absoluteSums,
     .segmentSamples = segmentSamples,
     .estimateCorrelations = estimateCorrelations,
+    .estimateMoments = estimateMoments,
+    .expandMoments = expandMoments,
+    .momentGroup = kMomentGroup,
 };

@@ -201,12 +201,12 @@ TEST(FastEngineReuse, EveryShortcutIsExact)
     const FrameGeometry geometry = makeFrameGeometry(44100, 60, false, static_cast<std::int32_t>(samples.size()));
     FastEngine fast(2);
     const EngineOutput expected = runEngine(fast, geometry, 4, samples);
-    for (int off = 0; off < 7; ++off) {
+    for (int off = 0; off < 8; ++off) {
         Shortcuts shortcuts;
-        bool* switches[] = {&shortcuts.estimateCorrelations,  &shortcuts.skipSilentSyntheses,
-                            &shortcuts.skipUnchangedSearches, &shortcuts.estimateLevels,
-                            &shortcuts.estimateSyntheses,     &shortcuts.reuseMeetingCandidates,
-                            &shortcuts.outrankWithoutSettling};
+        bool* switches[] = {&shortcuts.estimateCorrelations,   &shortcuts.skipSilentSyntheses,
+                            &shortcuts.skipUnchangedSearches,  &shortcuts.estimateLevels,
+                            &shortcuts.estimateSyntheses,      &shortcuts.reuseMeetingCandidates,
+                            &shortcuts.outrankWithoutSettling, &shortcuts.expandMoments};
         *switches[off] = false;
         fast.setShortcuts(shortcuts);
         EXPECT_EQ(firstDifference(expected, runEngine(fast, geometry, 4, samples)), "") << "shortcut " << off << " off";
@@ -232,12 +232,16 @@ TEST(FastEngineReuse, EveryShortcutSettlesItsShareOfTheWork)
         const std::int64_t units = kVoiceCount * geometry.frameCount;
         ASSERT_EQ(reuse.searches + reuse.skippedSearches, frameSearches);
         ASSERT_EQ(levels.estimated + levels.computed + levels.silent, units);
-        // Today: 655 of 204624 amplitudes left open (0.3%), and 171 phases of 3864 winners.
+        // Today: 1039 of 204624 amplitudes left open (0.5%), and 178 phases of 3864 winners.
         EXPECT_EQ(reuse.estimated + reuse.reused + reuse.undecided + reuse.outranked, reuse.measured);
         // Today: 63156 of 204624 candidates could not take the lead and were left unsettled.
         EXPECT_GE(reuse.outranked * 5, reuse.measured) << reuse.outranked << " outranked";
         // Today: 46125 of 204624 candidates settled from the rung before (a rung's 4N meets its N).
         EXPECT_GE(reuse.reused * 6, reuse.measured) << reuse.reused << " settled from the rung before";
+        // Today: 138325 of 204624 candidates estimated from 3864 sets of moments (no resonator
+        // of their own), one set a component.
+        EXPECT_GE(reuse.expanded * 2, reuse.measured) << reuse.expanded << " estimated from moments";
+        EXPECT_LE(reuse.expansions, reuse.searches * kSlotsPerVoice) << reuse.expansions << " sets of moments";
         EXPECT_LE(reuse.undecided * 50, reuse.measured) << reuse.undecided << " amplitudes left open";
         EXPECT_LE(reuse.winners * 100, 15 * reuse.searches * kSlotsPerVoice) << reuse.winners << " phases left open";
         // Today: 2968 of 9425 syntheses skipped as silent, 36 of 312 searches as unchanged.

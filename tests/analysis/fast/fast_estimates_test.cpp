@@ -494,6 +494,68 @@ TEST(EstimateMargins, MeetingCandidatesStayWithinTheirBound)
     }
 }
 
+// A frame's sums expanded from its moments about a centre increment. The worst frames: a
+// full-scale square wave at the centre (its states as high as they go) at the lowest, a middle
+// and near the highest frequency, at both frame lengths, the increments as far out as the bound
+// was reckoned for. With enough moments for that distance the error stays far inside the bound;
+// with a single group of moments for three times the distance the series is cut short, and the
+// truncation's part must carry the error: a bound of rounding alone would fall short of it by
+// orders of magnitude.
+TEST(EstimateMargins, ExpansionsStayWithinTheirBound)
+{
+    for (const SimdWidth width : availableSimdWidths()) {
+        const KernelSet& k = kernelsFor(width);
+        double worst = 0;
+        double worstTruncated = 0;
+        for (const std::int32_t m : {735, 3200}) {
+            const int rate = m == 735 ? 44100 : 48000;
+            const double smallest = candidateIncrement(kBaseFrequency, rate);
+            const double largest = candidateIncrement(kFrequencyCeiling, rate);
+            for (const double frequency : {kBaseFrequency + 1, 997.0, kFrequencyCeiling - 100}) {
+                const double centre = candidateIncrement(frequency, rate);
+                std::vector<double> samples(static_cast<std::size_t>(padToLanes(m)), 0.0);
+                double absoluteSum = 0;
+                double angle = 0;
+                for (std::int32_t n = 0; n < m; ++n) {
+                    samples[static_cast<std::size_t>(n)] = std::cos(angle) >= 0 ? 8388607.0 : -8388608.0;
+                    absoluteSum += std::fabs(samples[static_cast<std::size_t>(n)]);
+                    angle = angle + centre;
+                }
+                std::vector<double> segmented(samples.size());
+                k.segmentSamples(samples.data(), m, segmented.data());
+                for (const auto& [reach, wanted] : {std::pair{1.38, 15}, std::pair{3.0, 1}}) {
+                    double re[kMaxMoments];
+                    double im[kMaxMoments];
+                    const int moments = k.estimateMoments(centre, wanted, segmented.data(), m, re, im);
+                    const double radius = std::min(reach / ((m - 1) * 0.5), centre - smallest);
+                    const double bound = expansionEstimateBound(absoluteSum, m, moments, reach, smallest, largest);
+                    const double roundingAlone = expansionEstimateBound(absoluteSum, m, moments, 0, smallest, largest);
+                    for (const double part : {-1.0, -0.3, 0.5, 1.0}) {
+                        const double increment = std::min(centre + part * radius, largest);
+                        double estRe = 0;
+                        double estIm = 0;
+                        k.expandMoments(re, im, moments, centre, m, &increment, 1, &estRe, &estIm);
+                        const OneCandidate exact = correlateOne(k, samples, m, increment);
+                        const double error =
+                            std::max(std::fabs(estRe - exact.exactRe), std::fabs(estIm - exact.exactIm));
+                        ASSERT_LE(error, bound) << simdWidthName(width) << ", m " << m << ", " << frequency << " Hz, "
+                                                << moments << " moments, " << part << " of the radius";
+                        if (wanted == 1) {
+                            worstTruncated = std::max(worstTruncated, error / roundingAlone);
+                        } else {
+                            worst = std::max(worst, error / bound);
+                        }
+                    }
+                }
+            }
+        }
+        std::printf("%s: expansion bound / largest error %.0f; cut short, largest error / rounding's part %.3g\n",
+                    simdWidthName(width), 1 / std::max(worst, 1e-300), worstTruncated);
+        EXPECT_LT(worst, 0.25) << simdWidthName(width);
+        EXPECT_GT(worstTruncated, 1000) << simdWidthName(width) << ": the truncation must matter here";
+    }
+}
+
 // Where a decision is closest: a tone's first sample moved one unit at a time, so that its
 // real sum moves by one and its amplitude passes whole numbers (one every m / 2 units of
 // the sum). The estimate may settle a value only when every sum within its bound agrees;
