@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -273,54 +274,78 @@ KernelRates measureKernelRates(const KernelSet& kernels, int sampleRate, std::in
     return rates;
 }
 
+// A searching stage's work per second of audio, the rate it reached in a conversion and the
+// rate its kernel reaches in cache.
+struct StageRate {
+    const char* stage;
+    double work;
+    double reached;
+    double inCache;
+};
+
+// The two searching stages of a one-thread conversion with one width's kernels.
+std::array<StageRate, 2> measureStages(const Recording& recording, int passes, int framesPerSecond, SimdWidth width,
+                                       bool fasterForm)
+{
+    FastEngine engine(1, width, fasterForm);
+    WorkPool pool;
+    SignalBuffer signal = loadSignal(pool, recording);
+    const Run run = runEngine(engine, signal, recording.sampleRate, passes, framesPerSecond, false);
+    // On a busy machine the thread gets a share of a core: the stages' wall times, scaled by
+    // it, stand for the processor time each took.
+    const double share = std::min(1.0, run.processor / run.seconds);
+    const StageTimes times = engine.stageTimes();
+    const ReuseCounts reuse = engine.reuseCounts();
+    const FrameGeometry geometry = makeFrameGeometry(recording.sampleRate, framesPerSecond, false, signal.sampleFrames);
+    const KernelRates rates =
+        measureKernelRates(kernelsFor(width, fasterForm), recording.sampleRate, geometry.frameLength);
+    const double padded = (2 * pairCount(geometry.frameLength) + 31) / 32 * 32;
+    const double coarseWork = 2.0 * static_cast<double>(reuse.coarseCandidates) * padded;
+    // Candidates settled from the rung before or expanded from moments run no resonator of
+    // their own; a moment's resonator also forms its weights.
+    const double fineWork = (2.0 * static_cast<double>(reuse.measured - reuse.reused - reuse.expanded) +
+                             3.0 * static_cast<double>(reuse.moments)) *
+                            geometry.frameLength;
+    return {StageRate{"coarse scan", coarseWork / recording.seconds(), coarseWork / (times.coarseScan * share),
+                      rates.coarseProducts},
+            StageRate{"fine search", fineWork / recording.seconds(), fineWork / (times.fineSearch * share),
+                      rates.fineOperations}};
+}
+
 // The work of the two searching stages per second of audio, the rate each reached and what
-// share of its kernel's in-cache rate that is, at every width this CPU runs (one thread).
+// share of its kernel's in-cache rate that is, at every width this CPU runs (one thread); a
+// width with a faster form the CPU runs shows both, and the form's gain.
 void printLimits(const Recording& recording, int passes, int framesPerSecond)
 {
     std::printf("\n== the limit: work per second of audio and the rate reached, one thread (%.3g s of audio)\n",
                 recording.seconds());
-    std::printf("   %-7s %-12s %14s %12s %12s %9s\n", "width", "stage", "work per s", "reached/s", "in cache/s",
+    std::printf("   %-14s %-12s %14s %12s %12s %9s\n", "kernels", "stage", "work per s", "reached/s", "in cache/s",
                 "share");
     for (const SimdWidth width : availableSimdWidths()) {
-        FastEngine engine(1, width);
-        WorkPool pool;
-        SignalBuffer signal = loadSignal(pool, recording);
-        const Run run = runEngine(engine, signal, recording.sampleRate, passes, framesPerSecond, false);
-        // On a busy machine the thread gets a share of a core: the stages' wall times, scaled by
-        // it, stand for the processor time each took.
-        const double share = std::min(1.0, run.processor / run.seconds);
-        const StageTimes times = engine.stageTimes();
-        const ReuseCounts reuse = engine.reuseCounts();
-        const FrameGeometry geometry =
-            makeFrameGeometry(recording.sampleRate, framesPerSecond, false, signal.sampleFrames);
-        const KernelRates rates = measureKernelRates(kernelsFor(width), recording.sampleRate, geometry.frameLength);
-        const double padded = (2 * pairCount(geometry.frameLength) + 31) / 32 * 32;
-        const double coarseWork = 2.0 * static_cast<double>(reuse.coarseCandidates) * padded;
-        // Candidates settled from the rung before or expanded from moments run no resonator of
-        // their own; a moment's resonator also forms its weights.
-        const double fineWork = (2.0 * static_cast<double>(reuse.measured - reuse.reused - reuse.expanded) +
-                                 3.0 * static_cast<double>(reuse.moments)) *
-                                geometry.frameLength;
-        const struct {
-            const char* stage;
-            double work;
-            double seconds;
-            double inCache;
-        } rows[] = {{"coarse scan", coarseWork, times.coarseScan, rates.coarseProducts},
-                    {"fine search", fineWork, times.fineSearch, rates.fineOperations}};
-        for (const auto& row : rows) {
-            const double reached = row.work / (row.seconds * share);
-            std::printf("   %-7s %-12s %12.3gG %10.3gG %10.3gG %8.0f%%\n", simdWidthName(width), row.stage,
-                        row.work / recording.seconds() / 1e9, reached / 1e9, row.inCache / 1e9,
-                        100.0 * reached / row.inCache);
+        std::vector<bool> forms{true};
+        if (fasterFormFor(width) != nullptr)
+            forms.push_back(false);
+        std::vector<std::array<StageRate, 2>> measured;
+        for (const bool fasterForm : forms) {
+            measured.push_back(measureStages(recording, passes, framesPerSecond, width, fasterForm));
+            for (const StageRate& row : measured.back())
+                std::printf("   %-14s %-12s %12.3gG %10.3gG %10.3gG %8.0f%%\n", kernelsName(width, fasterForm).c_str(),
+                            row.stage, row.work / 1e9, row.reached / 1e9, row.inCache / 1e9,
+                            100.0 * row.reached / row.inCache);
         }
+        if (measured.size() == 2)
+            std::printf("   %s: the coarse scan %.2f times as fast as %s's own in cache, %.2f times in the "
+                        "conversion\n",
+                        kernelsName(width).c_str(), measured[0][0].inCache / measured[1][0].inCache,
+                        simdWidthName(width), measured[0][0].reached / measured[1][0].reached);
     }
     std::printf("   (coarse scan: 16-bit products, two a sample and candidate; fine search: resonator operations,\n"
                 "   two a sample and candidate resonated, three a sample and moment of an expansion. Reached:\n"
                 "   the work over the stage's processor time, which also holds what is not the kernel: packing\n"
                 "   the frames and picking the winners; for the fine search, loading the samples, the\n"
                 "   subtractions of the chain, the candidates' frequencies, expanding the moments, settling\n"
-                "   the amplitudes and the exact sums where an estimate leaves one open.)\n");
+                "   the amplitudes and the exact sums where an estimate leaves one open. A conversion runs\n"
+                "   the first kernels of its width: a faster form where the CPU has one.)\n");
 }
 
 // The generated signal as a WAVE file, for timing other builds on the same input.
@@ -359,6 +384,9 @@ int main(int argc, char** argv)
     app.add_option("--rate", sampleRate, "Sample rate")->check(CLI::IsMember({44100, 48000}))->capture_default_str();
     app.add_option("--threads", threads, "Fast engine threads (0 = every core)")->capture_default_str();
     app.add_option("--simd", simd, "Force a vector width by name (as QUILLWAVE_SIMD)");
+    bool fasterForm = true;
+    app.add_flag("!--plain-kernels", fasterForm,
+                 "Run the width's own kernels where the CPU has a faster form of them (avx512's vnni coarse scan)");
     app.add_flag("!--no-savings", savings, "Skip timing each shortcut switched off (first signal)");
     bool limits = true;
     app.add_flag("!--no-limits", limits, "Skip the work and rate of each searching stage at every width");
@@ -392,10 +420,10 @@ int main(int argc, char** argv)
             recordings.push_back({"", sampleRate, 1, std::move(samples)});
         }
     }
-    FastEngine fast(threads, width);
+    FastEngine fast(threads, width, fasterForm);
     ReferenceEngine reference;
     std::printf("%d Hz, %d passes, %d frames per second; fast engine: %d threads, %s\n", sampleRate, passes,
-                framesPerSecond, fast.threadCount(), simdWidthName(fast.width()));
+                framesPerSecond, fast.threadCount(), fast.kernelsName().c_str());
 
     for (const Recording& recording : recordings) {
         WorkPool pool;

@@ -55,8 +55,9 @@ int workerCount(int threads)
 
 } // namespace
 
-FastEngine::FastEngine(int threads, SimdWidth width)
-    : width_(runnableWidth(width)), kernels_(&kernelsFor(width_)),
+FastEngine::FastEngine(int threads, SimdWidth width, bool fasterForm)
+    : width_(runnableWidth(width)), kernels_(&kernelsFor(width_, fasterForm)),
+      kernelsName_(quillwave::kernelsName(width_, fasterForm)),
       arena_(std::make_unique<tbb::task_arena>(workerCount(threads)))
 {
     arena_->initialize();

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "analysis/analysis_engine.h"
@@ -39,8 +40,9 @@ struct StageTimes {
 class FastEngine final : public AnalysisEngine {
 public:
     // threads: 0 = every core. A width the CPU does not run (or this build lacks) gives way
-    // to the widest it runs.
-    explicit FastEngine(int threads = 0, SimdWidth width = chooseSimdWidth().width);
+    // to the widest it runs. `fasterForm` false keeps the width's own kernels where the CPU
+    // runs a faster form of them (kernelsFor): the same output, for timing the two.
+    explicit FastEngine(int threads = 0, SimdWidth width = chooseSimdWidth().width, bool fasterForm = true);
     ~FastEngine() override;
 
     void prepareJob(const FrameGeometry& geometry) override;
@@ -50,6 +52,8 @@ public:
                       UnitProgress& progress) override;
 
     SimdWidth width() const { return width_; }
+    // The kernels it runs, by name ("avx512 (vnni)").
+    const std::string& kernelsName() const { return kernelsName_; }
     // Switches shortcuts off (or on again) for the jobs that follow; only the speed changes.
     void setShortcuts(const Shortcuts& shortcuts) { job_.shortcuts = shortcuts; }
     int threadCount() const;
@@ -89,6 +93,7 @@ private:
 
     SimdWidth width_;
     const KernelSet* kernels_;
+    std::string kernelsName_;
     std::unique_ptr<tbb::task_arena> arena_;
     // One per thread of the arena, by its slot.
     std::vector<Worker> workers_;

@@ -51,6 +51,8 @@ int testFeature(const std::string& feature)
         return __builtin_cpu_supports("avx512dq") ? 1 : 0;
     if (feature == "avx512vl")
         return __builtin_cpu_supports("avx512vl") ? 1 : 0;
+    if (feature == "avx512vnni")
+        return __builtin_cpu_supports("avx512vnni") ? 1 : 0;
 #elif defined(__aarch64__)
     if (feature == "asimd")
         return (getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0;
@@ -93,6 +95,38 @@ const KernelWidth& kernelWidth(SimdWidth width)
         if (w->width == width)
             return *w;
     return *kernelWidths().front();
+}
+
+const KernelVariant* fasterFormFor(SimdWidth width)
+{
+    const KernelWidth& entry = kernelWidth(width);
+    const KernelVariant* variant = entry.variant;
+    return variant != nullptr && cpuRuns(entry.cpuNeeds) && cpuRuns(variant->cpuNeeds) ? variant : nullptr;
+}
+
+const KernelSet& kernelsFor(SimdWidth width, bool fasterForm)
+{
+    // Each width's kernels with its faster form in, in the order of kernelWidths().
+    static const std::vector<KernelSet> faster = [] {
+        std::vector<KernelSet> sets;
+        for (const KernelWidth* w : kernelWidths()) {
+            sets.push_back(w->kernels);
+            if (const KernelVariant* variant = fasterFormFor(w->width))
+                sets.back().coarseSums = variant->coarseSums;
+        }
+        return sets;
+    }();
+    const KernelWidth& entry = kernelWidth(width);
+    if (!fasterForm)
+        return entry.kernels;
+    const auto& widths = kernelWidths();
+    return faster[static_cast<std::size_t>(std::find(widths.begin(), widths.end(), &entry) - widths.begin())];
+}
+
+std::string kernelsName(SimdWidth width, bool fasterForm)
+{
+    const KernelVariant* variant = fasterForm ? fasterFormFor(width) : nullptr;
+    return std::string(simdWidthName(width)) + (variant != nullptr ? std::string(" (") + variant->name + ")" : "");
 }
 
 std::vector<SimdWidth> availableSimdWidths()

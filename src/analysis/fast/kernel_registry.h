@@ -13,7 +13,13 @@ const std::vector<const KernelWidth*>& kernelWidths();
 
 // The entry of a width built for this processor; the narrowest one for any other width.
 const KernelWidth& kernelWidth(SimdWidth width);
-inline const KernelSet& kernelsFor(SimdWidth width) { return kernelWidth(width).kernels; }
+// The kernels of a width: with its faster form where the CPU runs it (what the engine runs),
+// or with `fasterForm` false the width's own (for comparing the two).
+const KernelSet& kernelsFor(SimdWidth width, bool fasterForm = true);
+// The faster form kernelsFor(width) runs on this CPU, or null.
+const KernelVariant* fasterFormFor(SimdWidth width);
+// The name of the kernels kernelsFor runs: the width's, with its faster form's ("avx512 (vnni)").
+std::string kernelsName(SimdWidth width, bool fasterForm = true);
 
 // True when this CPU has every feature named in `needs` (as KernelWidth::cpuNeeds).
 bool cpuRuns(const char* needs);

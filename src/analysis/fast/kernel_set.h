@@ -125,6 +125,19 @@ struct KernelSet {
     int momentGroup;
 };
 
+// A faster form of a width's coarse scan for CPUs with an instruction set beyond the width's:
+// a kernels file of its own, built with that set's flags, and run only where the CPU has it.
+// It gives the same sums as the width's own kernel.
+struct KernelVariant {
+    // Its name in messages and the bench, after the width's ("avx512 (vnni)").
+    const char* name;
+    // The flags its file is compiled with (QUILLWAVE_KERNEL_FLAGS there): the width's and its own.
+    const char* compileFlags;
+    // What the CPU must have beyond the width's needs.
+    const char* cpuNeeds;
+    decltype(KernelSet::coarseSums) coarseSums;
+};
+
 // One vector width of the fast engine, as its kernels file defines it: the registry entry
 // that every other part reads, so that nothing has to agree with it by hand.
 struct KernelWidth {
@@ -140,6 +153,8 @@ struct KernelWidth {
     // needs.
     const char* cpuNeeds;
     KernelSet kernels;
+    // Its faster form, or null.
+    const KernelVariant* variant = nullptr;
 };
 
 } // namespace quillwave

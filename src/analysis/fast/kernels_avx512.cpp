@@ -9,6 +9,10 @@
 #include "analysis/fast/kernel_set.h"
 #include "analysis/fast/lanes_avx512.h"
 
+namespace quillwave::fast::avx512_vnni {
+extern const KernelVariant kVariant;
+}
+
 namespace quillwave::fast::avx512 {
 
 #include "analysis/fast/kernels.inl"
@@ -19,6 +23,7 @@ extern const KernelWidth kWidth{
     .compileFlags = QUILLWAVE_KERNEL_FLAGS,
     .cpuNeeds = "avx512f avx512bw avx512dq avx512vl avx2 fma",
     .kernels = kKernels,
+    .variant = &avx512_vnni::kVariant,
 };
 
 } // namespace quillwave::fast::avx512

@@ -110,9 +110,9 @@ struct WordLanes {
     {
         return vreinterpretq_s32_s16(vaddq_s16(vreinterpretq_s16_s32(a), vreinterpretq_s16_s32(b)));
     }
-    // Adjacent 16-bit lanes summed into 32-bit lanes.
-    static I widenPairs(I a) { return vpaddlq_s16(vreinterpretq_s16_s32(a)); }
-    static I add(I a, I b) { return vaddq_s32(a, b); }
+    // sums + the two 16-bit lanes of `words` in each 32-bit lane, widened (wrapping, as any
+    // order of integer additions gives the same result).
+    static I addPairs(I sums, I words) { return vpadalq_s16(sums, vreinterpretq_s16_s32(words)); }
     // Two consecutive 16-bit values, repeated in every 32-bit lane.
     static I broadcastPair(const std::int16_t* p)
     {

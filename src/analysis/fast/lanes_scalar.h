@@ -101,9 +101,9 @@ struct WordLanes {
     static I mulHigh(I a, I b) { return _mm_mulhi_epi16(a, b); }
     // 16-bit lanes added, wrapping (callers keep the sums in range).
     static I addWords(I a, I b) { return _mm_add_epi16(a, b); }
-    // Adjacent 16-bit lanes summed into 32-bit lanes.
-    static I widenPairs(I a) { return _mm_madd_epi16(a, _mm_set1_epi16(1)); }
-    static I add(I a, I b) { return _mm_add_epi32(a, b); }
+    // sums + the two 16-bit lanes of `words` in each 32-bit lane, widened (wrapping, as any
+    // order of integer additions gives the same result).
+    static I addPairs(I sums, I words) { return _mm_add_epi32(sums, _mm_madd_epi16(words, _mm_set1_epi16(1))); }
     // Two consecutive 16-bit values, repeated in every 32-bit lane.
     static I broadcastPair(const std::int16_t* p)
     {

@@ -1,9 +1,10 @@
-// The vector forms of the trig primitive and the width choice.
+// The vector forms of the trig primitive and of the coarse scan, and the width choice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -198,6 +199,112 @@ TEST(KernelRegistry, EveryEntryIsWholeAndAgreesWithItself)
                                  reinterpret_cast<const void*>(k.estimateCorrelations)};
         for (const void* kernel : kernels)
             EXPECT_NE(kernel, nullptr);
+    }
+}
+
+// A faster form's flags ask only for what its width and it ask of the CPU, and the engine
+// runs it exactly where the CPU has what it needs.
+TEST(KernelRegistry, AFasterFormRunsWhereTheCpuHasIt)
+{
+    for (const KernelWidth* w : kernelWidths()) {
+        const KernelVariant* variant = w->variant;
+        if (variant == nullptr) {
+            EXPECT_EQ(fasterFormFor(w->width), nullptr);
+            EXPECT_EQ(kernelsName(w->width), w->name);
+            continue;
+        }
+        SCOPED_TRACE(variant->name);
+        const std::string needs = std::string(w->cpuNeeds) + " " + variant->cpuNeeds;
+        std::istringstream features(variant->cpuNeeds);
+        for (std::string f; features >> f;)
+            EXPECT_TRUE(knownCpuFeature(f)) << f;
+        std::istringstream flags(variant->compileFlags);
+        for (std::string flag; flags >> flag;) {
+            ASSERT_EQ(flag.rfind("-m", 0), 0u) << flag;
+            EXPECT_NE((" " + needs + " ").find(" " + flag.substr(2) + " "), std::string::npos)
+                << flag << " without the CPU feature";
+        }
+        ASSERT_NE(variant->coarseSums, nullptr);
+        EXPECT_EQ(kernelsFor(w->width, false).coarseSums, w->kernels.coarseSums);
+        if (cpuRuns(needs.c_str())) {
+            EXPECT_EQ(fasterFormFor(w->width), variant);
+            EXPECT_EQ(kernelsFor(w->width).coarseSums, variant->coarseSums);
+            EXPECT_EQ(kernelsName(w->width), std::string(w->name) + " (" + variant->name + ")");
+            EXPECT_EQ(kernelsName(w->width, false), w->name);
+        } else {
+            EXPECT_EQ(fasterFormFor(w->width), nullptr);
+            EXPECT_EQ(kernelsFor(w->width).coarseSums, w->kernels.coarseSums);
+        }
+    }
+}
+
+// Every width's coarse scan, its own and its faster form, gives each candidate the sum of its
+// kept high halves, and writes nothing beyond the candidates asked for: rows and samples over
+// the whole 16-bit range, frame counts that leave a part group, lengths of one to many steps.
+TEST(SimdCoarseSums, EveryFormGivesTheSumsOfTheKeptHighHalves)
+{
+    constexpr std::int32_t kCandidates = 3 * kCoarseBlock;
+    constexpr std::int32_t kUntouched = 0x5A5A5A5A;
+    std::uint32_t noise = 7;
+    // -32767 .. 32767 with the ends often: -32768 squared is the one product whose two kept
+    // halves leave 16 bits, which the scan's rows and samples never hold.
+    const auto word = [&] {
+        noise = noise * 1664525u + 1013904223u;
+        const std::uint32_t pick = noise >> 16;
+        return static_cast<std::int16_t>(pick % 8 == 0 ? 32767 : pick % 8 == 1 ? -32767 : pick % 65535 - 32767);
+    };
+    const struct {
+        std::int32_t paddedLength;
+        int frameCount;
+        std::int32_t first;
+        std::int32_t last;
+    } cases[] = {{32, 1, 0, kCandidates},   {64, 3, 16, 32},          {96, 4, 0, 16},
+                 {32, 5, 32, 48},           {768, 8, 0, kCandidates}, {128, 9, 16, kCandidates},
+                 {256, 13, 0, kCandidates}, {64, 16, 0, 32}};
+    for (const auto& c : cases) {
+        const std::size_t rowWords = static_cast<std::size_t>(kCandidates) * static_cast<std::size_t>(c.paddedLength);
+        std::vector<std::int16_t> cosines(rowWords);
+        std::vector<std::int16_t> sines(rowWords);
+        for (std::size_t i = 0; i < rowWords; ++i) {
+            cosines[i] = word();
+            sines[i] = word();
+        }
+        std::vector<std::vector<std::int16_t>> samples(static_cast<std::size_t>(c.frameCount));
+        std::vector<const std::int16_t*> frames;
+        for (std::vector<std::int16_t>& frame : samples) {
+            for (std::int32_t i = 0; i < c.paddedLength; ++i)
+                frame.push_back(word());
+            frames.push_back(frame.data());
+        }
+        const std::size_t sumCount = static_cast<std::size_t>(c.frameCount) * kCandidates;
+        std::vector<std::int32_t> expectedRe(sumCount, kUntouched);
+        std::vector<std::int32_t> expectedIm(sumCount, kUntouched);
+        for (int f = 0; f < c.frameCount; ++f) {
+            for (std::int32_t k = c.first; k < c.last; ++k) {
+                std::int32_t re = 0;
+                std::int32_t im = 0;
+                for (std::int32_t i = 0; i < c.paddedLength; ++i) {
+                    const std::size_t at = coarseRowIndex(k, i, c.paddedLength);
+                    re += (samples[f][i] * cosines[at]) >> 16;
+                    im += (samples[f][i] * sines[at]) >> 16;
+                }
+                expectedRe[static_cast<std::size_t>(f * kCandidates + k)] = re;
+                expectedIm[static_cast<std::size_t>(f * kCandidates + k)] = im;
+            }
+        }
+        const CoarseSumsInput input{cosines.data(), sines.data(), kCandidates, c.paddedLength, c.first, c.last};
+        for (const SimdWidth width : availableSimdWidths()) {
+            for (const bool fasterForm : {true, false}) {
+                std::vector<std::int32_t> re(sumCount, kUntouched);
+                std::vector<std::int32_t> im(sumCount, kUntouched);
+                kernelsFor(width, fasterForm).coarseSums(input, frames.data(), c.frameCount, re.data(), im.data());
+                const std::string what = kernelsName(width, fasterForm) + ", " + std::to_string(c.frameCount) +
+                                         " frames of " + std::to_string(c.paddedLength) + ", candidates " +
+                                         std::to_string(c.first) + " .. " + std::to_string(c.last);
+                EXPECT_EQ(re, expectedRe) << what;
+                EXPECT_EQ(im, expectedIm) << what;
+            }
+        }
     }
 }
 
