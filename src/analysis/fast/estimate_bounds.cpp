@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "analysis/fast/kernel_set.h"
 #include "analysis/fixed_point.h"
@@ -109,10 +110,12 @@ double expansionEstimateBound(double absoluteSum, std::int32_t frameLength, int 
                           kRounding * (1 + 4 * span * gain) +
                           (kPrimitiveError + incrementMismatch + 4 * kRounding) * gain + 2 * kPrimitiveError +
                           6 * kRounding + kLanePadding * kRounding + (kMaxMoments + 10) * kRounding;
-    // Horner's scheme: a rounding of 1 / (k + 1), of its product with d, and two per part of each
-    // complex step, against sums of at most the series' size: eight a step, generously. The
+    // The series from the coefficients: each M_k / k! rounds k + 1 times (1 / k! formed step by
+    // step, then the product); u = -d^2 once, so u^j is off by j roundings; Horner's scheme in u
+    // rounds once a step a part, and the even and odd series join in three more; all against
+    // terms of at most the series' size. Eight a term, and the coefficients', generously. The
     // difference d rounds by half an ulp, which moves the series by at most reach e^reach S.
-    const double horner = 8 * (moments + 1) * kRounding + kRounding * reach;
+    const double horner = (8 * (moments + 1) + kMaxMoments + 4) * kRounding + kRounding * reach;
     // Turned by the estimated e^(i w c): the primitive's error on both parts, the angle's rounding
     // (w c at most (m / 2) w), and three roundings a part.
     const double turn = 2 * kPrimitiveError + kRounding * (m / 2) * largestIncrement * 1.01 + 6 * kRounding;
@@ -215,18 +218,41 @@ std::int32_t settledPhase(double re, double im, double bound)
     return first == truncToInt32(high + 1e-9) ? (first & 65535) : -1;
 }
 
-double levelEstimateBound(double amplitudeSum, double largestIncrement, double largestStart, int slotCount,
-                          std::int32_t sampleCount)
+namespace {
+
+// The level estimate's recurrence, restarted every `reseed` samples: how far its sines can be from
+// the true sines of the restart's angle plus k times the increment w. Its coefficient 2 cos'(w),
+// cos' the estimate's cosine, is exactly 2 cos(w') for an increment w' at most kPrimitiveError /
+// sin(w) from w (a little more, the sine taken between the two). An error in the values a step
+// starts from reaches the later ones multiplied by the Chebyshev polynomials U(j)(cos w'), no larger
+// than G = min(j + 1, 1 / sin w'). The errors: the start's two values (the primitive's sine, and
+// the second turned from it by the estimated cosine and sine: their errors and two roundings), the
+// second's slope against w' (the turn is by w), four roundings a step (a product and a difference
+// of values below 2) over the restart, and the true sines of w' against those of w, k |w' - w|.
+double recurrenceError(double reseed, double smallestSine)
 {
+    const double mismatch = 1.01 * kPrimitiveError / smallestSine;
+    const double gain = std::min(reseed + 1, 1.01 / smallestSine);
+    return (4 * kPrimitiveError + 2 * kRounding + mismatch + reseed * 4 * kRounding) * gain + reseed * mismatch;
+}
+
+} // namespace
+
+double levelEstimateBound(double amplitudeSum, double largestIncrement, double largestStart, double smallestSine,
+                          int slotCount, std::int32_t sampleCount)
+{
+    // An increment whose sine is this small (none a component can have) is left to the exact sum.
+    if (!(smallestSine >= 1e-6))
+        return std::numeric_limits<double>::infinity();
     const double n = sampleCount;
     const double reseed = kLevelReseed;
-    const double rotation = rotationError(reseed);
-    // The rotation turns by the exact increment from the restart's angle; the running angle
+    const double recurrence = recurrenceError(reseed, smallestSine);
+    // The recurrence turns by the exact increment from the restart's angle; the running angle
     // gathers at most half an ulp of the largest angle an addition since then, so the two are
     // at most this far apart, and a sine moves no further than its angle.
     const double largestAngle = (largestStart + n * largestIncrement) * 1.01 + 1;
     const double drift = reseed * largestAngle * kRounding;
-    const double sineError = rotation + drift + kRounding;
+    const double sineError = recurrence + drift + kRounding;
     // Against the primitive's value rather than the true sine.
     const double fromPrimitive = sineError + kPrimitiveError;
     // Per sample: each product and each of the slot additions rounds in both computations;

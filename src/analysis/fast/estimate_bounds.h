@@ -55,9 +55,11 @@ double synthesisSineBound(double largestAngle, double increment, std::int32_t bl
 // against the primitive's over every sample, weighted by the amplitudes, plus what rounding
 // can do differently in the two sums. Generous on purpose.
 //   amplitudeSum: the voice's amplitudes added up;
-//   largestIncrement, largestStart: the largest angle increment and start angle among its components.
-double levelEstimateBound(double amplitudeSum, double largestIncrement, double largestStart, int slotCount,
-                          std::int32_t sampleCount);
+//   largestIncrement, largestStart: the largest angle increment and start angle among its components;
+//   smallestSine: the smallest |sin| of the increments of its components that sound (the
+//   estimate's recurrence grows errors by up to its inverse; below 1e-6 the bound is infinite).
+double levelEstimateBound(double amplitudeSum, double largestIncrement, double largestStart, double smallestSine,
+                          int slotCount, std::int32_t sampleCount);
 
 // The level every sum within `bound` of `estimate` gives, or -1 when they do not all agree:
 // then the exact sum must decide.

@@ -101,27 +101,29 @@ struct KernelSet {
     void (*coarseSums)(const CoarseSumsInput& input, const std::int16_t* const* frames, int frameCount,
                        std::int32_t* re, std::int32_t* im);
 
-    // sums[0] = the sum of |x(n)|, sums[1] = the sum of n |x(n)|, over `count` samples (a
-    // multiple of kLanePadding). Integer samples: the first sum is exact in any order.
-    void (*absoluteSums)(const double* samples, std::int32_t count, double* sums);
+    // sums[0] = the sum of |x(n)|, sums[1] = the sum of n |x(n)|, over a frame of `length`
+    // samples laid out by segmentSamples. Integer samples: the first sum is exact in any order.
+    void (*absoluteSums)(const double* segmented, std::int32_t length, double* sums);
 
     // A frame's `length` samples laid out for estimateCorrelations, into padToLanes(length)
-    // doubles: each lane takes a stretch of the frame.
+    // doubles: each lane takes a stretch of the frame. The same from integer samples.
     void (*segmentSamples)(const double* samples, std::int32_t length, double* segmented);
+    void (*segmentInts)(const std::int32_t* samples, std::int32_t length, double* segmented);
     // Estimates of what candidateRows and correlateRows would give for these increments, without
     // the rows, from the segmented samples; see correlationEstimateBound.
     void (*estimateCorrelations)(const double* increments, int count, const double* segmented, std::int32_t length,
                                  double* re, double* im);
-    // The frame's moments about its centre c = (length - 1) / 2 at one increment w: re[k] + i
-    // im[k] estimates the sum of x(n) (n - c)^k e^(i w (n - c)), for k below at least `wanted`
-    // (at most kMaxMoments - 1, whole groups of momentGroup); returns how many. See
-    // expansionEstimateBound.
+    // The frame's moments about its centre c = (length - 1) / 2 at one increment w, as the
+    // coefficients of the series expandMoments sums: re[k] + i im[k] estimates M_k / k!, M_k the
+    // sum of x(n) (n - c)^k e^(i w (n - c)), for k below at least `wanted` (at most kMaxMoments -
+    // 1, whole groups of momentGroup); returns how many. See expansionEstimateBound.
     int (*estimateMoments)(double increment, int wanted, const double* segmented, std::int32_t length, double* re,
                            double* im);
     // Estimates of the correlation sums (as estimateCorrelations gives them) for `count` (at most
-    // nine) increments near `centreIncrement`, from its `moments` moments.
-    void (*expandMoments)(const double* momentsRe, const double* momentsIm, int moments, double centreIncrement,
-                          std::int32_t length, const double* increments, int count, double* re, double* im);
+    // nine) increments near `centreIncrement`, from the `moments` coefficients estimateMoments gave.
+    void (*expandMoments)(const double* coefficientsRe, const double* coefficientsIm, int moments,
+                          double centreIncrement, std::int32_t length, const double* increments, int count, double* re,
+                          double* im);
     int momentGroup;
 };
 

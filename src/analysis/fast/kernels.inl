@@ -238,8 +238,12 @@ double chainAngles(double angle, double increment, std::int32_t count, double* o
         const auto biased = static_cast<std::int64_t>(__builtin_bit_cast(std::uint64_t, angle) >> 52);
         const bool normal = angle > 0 && biased >= 53 && biased <= 2045;
         const double ceiling = __builtin_bit_cast(double, static_cast<std::uint64_t>(biased + 1) << 52);
-        const double unit = __builtin_bit_cast(double, static_cast<std::uint64_t>(normal ? biased - 52 : 1) << 52);
-        const double units = increment / unit; // exact: a power of two
+        const std::int64_t unitBits = normal ? biased - 52 : 1;
+        const double unit = __builtin_bit_cast(double, static_cast<std::uint64_t>(unitBits) << 52);
+        // Times the unit's inverse, also a power of two (a normal number for every unit here):
+        // the same exact quotient as dividing, without the division's latency.
+        const double inverseUnit = __builtin_bit_cast(double, static_cast<std::uint64_t>(2046 - unitBits) << 52);
+        const double units = increment * inverseUnit;
         const double whole = __builtin_floor(units);
         if (!normal || !(increment > 0) || units - whole == 0.5 || !(units < 0x1p52)) {
             if constexpr (kWrite)
@@ -430,47 +434,50 @@ void coarseSums(const CoarseSumsInput& input, const std::int16_t* const* frames,
     coarseSumsWith<WordLanes>(input, frames, frameCount, re, im);
 }
 
-// One slot of the level estimate: its rotation, and the exact running angle it restarts from.
-struct SlotRotation {
-    V amplitude, increment, wc, ws, negativeWs, angle, sn, cs;
+// One slot of the level estimate: its sines by the recurrence s(n + 1) = 2 cos(w) s(n) - s(n - 1)
+// from an exact sine and cosine of the running angle it restarts from, and that angle.
+struct SlotRecurrence {
+    V amplitude, increment, coefficient, angle, current, next;
 
     void begin(const double* amplitudes, const double* increments, const double* rotateCos, const double* rotateSin,
                const double* theta)
     {
         amplitude = Lanes::load(amplitudes);
         increment = Lanes::load(increments);
-        wc = Lanes::load(rotateCos);
-        ws = Lanes::load(rotateSin);
-        negativeWs = Lanes::sub(Lanes::broadcast(0.0), ws);
+        const V wc = Lanes::load(rotateCos);
+        coefficient = Lanes::add(wc, wc);
         angle = Lanes::load(theta);
-        Lanes::sinCosEstimate(angle, sn, cs);
+        V cs;
+        Lanes::sinCosEstimate(angle, current, cs);
+        // The second sine turned from the first by the increment itself.
+        next = Lanes::mulAdd(current, wc, Lanes::mul(cs, Lanes::load(rotateSin)));
     }
     // voice + this slot's sample, then one sample on.
     V addTo(V voice)
     {
         // Fused where the width has it: the bound allows for the roundings it leaves out.
-        const V sum = Lanes::mulAdd(sn, amplitude, voice);
+        const V sum = Lanes::mulAdd(current, amplitude, voice);
         // The running angle as the reference carries it, for the next restart only: within a
-        // restart the rotation stands in for it, and the bound covers how far the two drift apart.
+        // restart the recurrence stands in for it, and the bound covers how far the two drift apart.
         angle = Lanes::add(angle, increment);
-        const V c = Lanes::mulAdd(cs, wc, Lanes::mul(sn, negativeWs));
-        sn = Lanes::mulAdd(sn, wc, Lanes::mul(cs, ws));
-        cs = c;
+        const V after = Lanes::mulSub(coefficient, next, current);
+        current = next;
+        next = after;
         return sum;
     }
 };
 
-// Slots rotated side by side: eight registers each, so three fit beside the sums where the
-// width has 32 registers, two where it has 16.
-constexpr int kLevelGroup = Lanes::kRegisters >= 32 ? 3 : 2;
+// Slots run side by side: six registers each, so four fit beside the sums where the width has
+// 32 registers, two where it has 16.
+constexpr int kLevelGroup = Lanes::kRegisters >= 32 ? 4 : 2;
 
 // G slots' samples added onto voice[0 .. n), in slot order; their running angles move on n samples.
 template <int G>
 void rotateSlots(const double* amplitudes, const double* increments, const double* rotateCos, const double* rotateSin,
                  double* theta, double* voice, std::int32_t n)
 {
-    static_assert(G >= 1 && G <= 3);
-    SlotRotation slot[G];
+    static_assert(G >= 1 && G <= 4);
+    SlotRecurrence slot[G];
     for (int g = 0; g < G; ++g)
         slot[g].begin(amplitudes + g * kLanes, increments + g * kLanes, rotateCos + g * kLanes, rotateSin + g * kLanes,
                       theta + g * kLanes);
@@ -485,7 +492,7 @@ void rotateSlots(const double* amplitudes, const double* increments, const doubl
 }
 
 // The same sums as levelSums, estimated for a fraction of the cost. Each sine comes from a
-// rotation carried sample by sample from an exact sine and cosine of the running angle,
+// recurrence carried sample by sample from an exact sine and cosine of the running angle,
 // taken afresh every kLevelReseed samples; the running angles themselves are the exact
 // sequence. levelEstimateBound says how far the result can be from levelSums'.
 void levelEstimate(const double* amplitudes, const double* increments, const double* angles, int slotCount,
@@ -513,7 +520,10 @@ void levelEstimate(const double* amplitudes, const double* increments, const dou
         for (int s = 0; s < slotCount;) {
             const int at = s * kLanes;
             const int take = slotCount - s < kLevelGroup ? slotCount - s : kLevelGroup;
-            const auto rotate = take == 3 ? rotateSlots<3> : take == 2 ? rotateSlots<2> : rotateSlots<1>;
+            const auto rotate = take == 4   ? rotateSlots<4>
+                                : take == 3 ? rotateSlots<3>
+                                : take == 2 ? rotateSlots<2>
+                                            : rotateSlots<1>;
             rotate(amplitudes + at, increments + at, rotateCos + at, rotateSin + at, theta + at, voice, n);
             s += take;
         }
@@ -523,25 +533,50 @@ void levelEstimate(const double* amplitudes, const double* increments, const dou
     Lanes::store(sums, sum);
 }
 
-// What the estimates' bounds are reckoned from. For integer samples the absolute values and
-// their sums are integers below 2^53 at any frame length, so the first sum is exact whatever
-// the order; the second rounds by a few ulps, far within the margin its users add.
-void absoluteSums(const double* samples, std::int32_t count, double* sums)
+// The correlation estimate's layout: lane p takes the stretch of the frame from p x span on,
+// one sample a vector, so that one load feeds every lane's recurrence.
+std::int32_t segmentSpan(std::int32_t length) { return (length + kLanes - 1) / kLanes; }
+
+template <typename Sample>
+void segment(const Sample* samples, std::int32_t length, double* segmented)
 {
+    const std::int32_t span = segmentSpan(length);
+    for (int p = 0; p < kLanes; ++p) {
+        for (std::int32_t i = 0; i < span; ++i) {
+            const std::int32_t n = p * span + i;
+            segmented[i * kLanes + p] = n < length ? static_cast<double>(samples[n]) : 0.0; // past the frame: zeros add nothing
+        }
+    }
+}
+
+void segmentSamples(const double* samples, std::int32_t length, double* segmented)
+{
+    segment(samples, length, segmented);
+}
+
+void segmentInts(const std::int32_t* samples, std::int32_t length, double* segmented) { segment(samples, length, segmented); }
+
+// What the estimates' bounds are reckoned from, read from the segmented layout (sample n = p x
+// span + i in lane p of row i). For integer samples the absolute values and their sums are
+// integers below 2^53 at any frame length, so the first sum is exact whatever the order; the
+// second rounds by a few ulps, far within the margin its users add.
+void absoluteSums(const double* segmented, std::int32_t length, double* sums)
+{
+    const std::int32_t span = segmentSpan(length);
     double first[kLanes];
-    for (int l = 0; l < kLanes; ++l)
-        first[l] = l;
+    for (int p = 0; p < kLanes; ++p)
+        first[p] = static_cast<double>(p) * span;
     V index = Lanes::load(first);
-    const V step = Lanes::broadcast(kLanes);
+    const V one = Lanes::broadcast(1.0);
     // Two sums of each a vector, so that their chains overlap.
     V absolute[2] = {Lanes::broadcast(0.0), Lanes::broadcast(0.0)};
     V moment[2] = {Lanes::broadcast(0.0), Lanes::broadcast(0.0)};
-    for (std::int32_t n = 0; n < count; n += kLanes) {
-        const int k = (n / kLanes) & 1;
-        const V x = Lanes::abs(Lanes::load(samples + n));
+    for (std::int32_t i = 0; i < span; ++i) {
+        const int k = i & 1;
+        const V x = Lanes::abs(Lanes::load(segmented + static_cast<std::ptrdiff_t>(i) * kLanes));
         absolute[k] = Lanes::add(absolute[k], x);
         moment[k] = Lanes::add(moment[k], Lanes::mul(x, index));
-        index = Lanes::add(index, step);
+        index = Lanes::add(index, one);
     }
     double a[kLanes];
     double m[kLanes];
@@ -552,21 +587,6 @@ void absoluteSums(const double* samples, std::int32_t count, double* sums)
     for (int l = 0; l < kLanes; ++l) {
         sums[0] += a[l];
         sums[1] += m[l];
-    }
-}
-
-// The correlation estimate's layout: lane p takes the stretch of the frame from p x span on,
-// one sample a vector, so that one load feeds every lane's recurrence.
-std::int32_t segmentSpan(std::int32_t length) { return (length + kLanes - 1) / kLanes; }
-
-void segmentSamples(const double* samples, std::int32_t length, double* segmented)
-{
-    const std::int32_t span = segmentSpan(length);
-    for (int p = 0; p < kLanes; ++p) {
-        for (std::int32_t i = 0; i < span; ++i) {
-            const std::int32_t n = p * span + i;
-            segmented[i * kLanes + p] = n < length ? samples[n] : 0.0; // past the frame: zeros add nothing
-        }
     }
 }
 
@@ -753,9 +773,9 @@ void resonateMoments(V coefficient, const double* segmented, std::int32_t span, 
     }
 }
 
-// The frame's moments about its centre c = (length - 1) / 2 at the angle increment w:
-// M_k = the sum of x(n) (n - c)^k e^(i w (n - c)), k = 0 .. at least `wanted` - 1 (at most
-// kMaxMoments - 1), from the frame as segmentSamples lays it out. Each lane runs the
+// The frame's moments about its centre c = (length - 1) / 2 at the angle increment w, as the
+// series' coefficients M_k / k!, M_k = the sum of x(n) (n - c)^k e^(i w (n - c)), k = 0 .. at
+// least `wanted` - 1 (at most kMaxMoments - 1), from the frame as segmentSamples lays it out. Each lane runs the
 // resonator of estimateCorrelations over its stretch of the weighted samples; its sum, taken
 // at the stretch's last sample L, turns by e^(i w (L - c)), and the stretches add up.
 // Returns how many moments it gave (whole groups). expansionEstimateBound says how far they
@@ -821,39 +841,54 @@ int estimateMoments(double increment, int wanted, const double* segmented, std::
         Lanes::store(totalRe + k, Lanes::sumEach(stretchRe + k));
         Lanes::store(totalIm + k, Lanes::sumEach(stretchIm + k));
     }
+    // The series' coefficients M_k / k!.
+    double inverseFactorial = 1;
     for (int k = 0; k < count; ++k) {
-        re[k] = totalRe[k];
-        im[k] = totalIm[k];
+        inverseFactorial = k == 0 ? 1.0 : inverseFactorial / k;
+        re[k] = totalRe[k] * inverseFactorial;
+        im[k] = totalIm[k] * inverseFactorial;
     }
     return count;
 }
 
-// 1 / (k + 1), for Horner's scheme below.
-constexpr double kInverses[kMaxMoments] = {1.0,      1.0 / 2,  1.0 / 3,  1.0 / 4,  1.0 / 5,  1.0 / 6,
-                                           1.0 / 7,  1.0 / 8,  1.0 / 9,  1.0 / 10, 1.0 / 11, 1.0 / 12,
-                                           1.0 / 13, 1.0 / 14, 1.0 / 15, 1.0 / 16};
-
 // Correlation sums for `count` (at most nine) increments w near the moments' increment w0:
-// e^(i w c) times the sum over k of (i (w - w0))^k / k! M_k, by Horner's scheme, c the frame's
-// centre. A vector of candidates at a time. See expansionEstimateBound.
-void expandMoments(const double* momentsRe, const double* momentsIm, int moments, double centreIncrement,
+// e^(i w c) times the series P = the sum over k of C_k (i d)^k, C_k = M_k / k!, d = w - w0, c
+// the frame's centre. The even powers of i d are the real powers of u = -d^2, so P = E(u) + i d
+// O(u), E and O the series of the even and the odd coefficients: two short chains of Horner's
+// scheme with a real variable, side by side, rather than one long complex chain. A vector of
+// candidates at a time. See expansionEstimateBound.
+void expandMoments(const double* coefficientsRe, const double* coefficientsIm, int moments, double centreIncrement,
                    std::int32_t length, const double* increments, int count, double* re, double* im)
 {
     const V centre = Lanes::broadcast((length - 1) * 0.5);
+    const int topEven = (moments - 1) / 2 * 2;
+    const int topOdd = moments >= 2 ? (moments - 2) / 2 * 2 + 1 : -1;
     for (int first = 0; first < count; first += kLanes) {
         double lanes[kLanes];
         for (int l = 0; l < kLanes; ++l)
             lanes[l] = first + l < count ? increments[first + l] : centreIncrement;
         const V w = Lanes::load(lanes);
         const V d = Lanes::sub(w, Lanes::broadcast(centreIncrement));
-        V sumRe = Lanes::broadcast(momentsRe[moments - 1]);
-        V sumIm = Lanes::broadcast(momentsIm[moments - 1]);
-        for (int k = moments - 2; k >= 0; --k) {
-            const V step = Lanes::mul(d, Lanes::broadcast(kInverses[k])); // times i: (a + ib) i t = -bt + iat
-            const V nextRe = Lanes::sub(Lanes::broadcast(momentsRe[k]), Lanes::mul(step, sumIm));
-            sumIm = Lanes::add(Lanes::broadcast(momentsIm[k]), Lanes::mul(step, sumRe));
-            sumRe = nextRe;
+        const V u = Lanes::sub(Lanes::broadcast(0.0), Lanes::mul(d, d));
+        V evenRe = Lanes::broadcast(coefficientsRe[topEven]);
+        V evenIm = Lanes::broadcast(coefficientsIm[topEven]);
+        for (int k = topEven - 2; k >= 0; k -= 2) {
+            evenRe = Lanes::mulAdd(evenRe, u, Lanes::broadcast(coefficientsRe[k]));
+            evenIm = Lanes::mulAdd(evenIm, u, Lanes::broadcast(coefficientsIm[k]));
         }
+        V oddRe = Lanes::broadcast(0.0);
+        V oddIm = Lanes::broadcast(0.0);
+        if (topOdd > 0) {
+            oddRe = Lanes::broadcast(coefficientsRe[topOdd]);
+            oddIm = Lanes::broadcast(coefficientsIm[topOdd]);
+            for (int k = topOdd - 2; k >= 1; k -= 2) {
+                oddRe = Lanes::mulAdd(oddRe, u, Lanes::broadcast(coefficientsRe[k]));
+                oddIm = Lanes::mulAdd(oddIm, u, Lanes::broadcast(coefficientsIm[k]));
+            }
+        }
+        // i d O = -d O_im + i d O_re.
+        const V sumRe = Lanes::sub(evenRe, Lanes::mul(d, oddIm));
+        const V sumIm = Lanes::mulAdd(d, oddRe, evenIm);
         V sines;
         V cosines;
         Lanes::sinCosEstimate(Lanes::mul(w, centre), sines, cosines);
@@ -881,6 +916,7 @@ constexpr KernelSet kKernels{
     .coarseSums = coarseSums,
     .absoluteSums = absoluteSums,
     .segmentSamples = segmentSamples,
+    .segmentInts = segmentInts,
     .estimateCorrelations = estimateCorrelations,
     .estimateMoments = estimateMoments,
     .expandMoments = expandMoments,

@@ -23,6 +23,8 @@ struct Lanes {
     // a x b + c, fused where the width has it. Only estimates use it: their bounds allow for
     // a rounding after the product, which fusing only leaves out.
     static V mulAdd(V a, V b, V c) { return _mm512_fmadd_pd(a, b, c); }
+    // a x b - c, likewise.
+    static V mulSub(V a, V b, V c) { return _mm512_fmsub_pd(a, b, c); }
     static V abs(V a) { return _mm512_abs_pd(a); }
 
     // Lane i of the result: the sum of v[i]'s lanes, for kCount vectors. For estimates only:

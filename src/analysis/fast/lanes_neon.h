@@ -23,6 +23,8 @@ struct Lanes {
     // a x b + c, fused where the width has it. Only estimates use it: their bounds allow for
     // a rounding after the product, which fusing only leaves out.
     static V mulAdd(V a, V b, V c) { return vfmaq_f64(c, a, b); }
+    // a x b - c, likewise.
+    static V mulSub(V a, V b, V c) { return vnegq_f64(vfmsq_f64(c, a, b)); }
     static V abs(V a) { return vabsq_f64(a); }
 
     // Lane i of the result: the sum of v[i]'s lanes, for kCount vectors. For estimates only:

@@ -31,6 +31,8 @@ struct Lanes {
     // a x b + c, fused where the width has it. Only estimates use it: their bounds allow for
     // a rounding after the product, which fusing only leaves out.
     static V mulAdd(V a, V b, V c) { return a * b + c; }
+    // a x b - c, likewise.
+    static V mulSub(V a, V b, V c) { return a * b - c; }
     static V abs(V a) { return std::fabs(a); }
 
     // Lane i of the result: the sum of v[i]'s lanes, for kCount vectors. For estimates only:

@@ -1,6 +1,7 @@
 #include "analysis/fast/voice_levels.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/fast/estimate_bounds.h"
 #include "analysis/level_pass.h"
@@ -28,6 +29,9 @@ void measureLevels(const KernelSet& kernels, const Shortcuts& shortcuts, const L
     double amplitudeSum[kLanePadding] = {};
     double largestIncrement[kLanePadding] = {};
     double largestStart[kLanePadding] = {};
+    double smallestSine[kLanePadding];
+    for (double& sine : smallestSine)
+        sine = 1;
     for (int s = 0; s < slots; ++s) {
         for (int l = 0; l < lanes; ++l) {
             const std::size_t at = static_cast<std::size_t>(s * lanes + l);
@@ -43,6 +47,9 @@ void measureLevels(const KernelSet& kernels, const Shortcuts& shortcuts, const L
                 amplitudeSum[l] += c.amplitude;
                 largestIncrement[l] = std::max(largestIncrement[l], a.increment);
                 largestStart[l] = std::max(largestStart[l], a.start);
+                // A silent component adds nothing, however its recurrence errs. Rounded down a little.
+                if (c.amplitude != 0)
+                    smallestSine[l] = std::min(smallestSine[l], std::fabs(std::sin(a.increment)) * (1 - 1e-9));
             }
         }
     }
@@ -54,7 +61,7 @@ void measureLevels(const KernelSet& kernels, const Shortcuts& shortcuts, const L
         open = false;
         for (int l = 0; l < count; ++l) {
             levels[l] = settledLevel(sums[l], levelEstimateBound(amplitudeSum[l], largestIncrement[l], largestStart[l],
-                                                                 slots, kLevelSamples));
+                                                                 smallestSine[l], slots, kLevelSamples));
             open = open || levels[l] < 0;
         }
     }

@@ -220,6 +220,7 @@ TEST(LevelEstimate, StaysWithinItsBoundOfTheExactSumAtEveryWidth)
             double amplitudeSum[kLanePadding] = {};
             double largestIncrement[kLanePadding] = {};
             double largestStart[kLanePadding] = {};
+            double smallestSine[kLanePadding] = {1, 1, 1, 1, 1, 1, 1, 1};
             for (int l = 0; l < lanes; ++l) {
                 for (int s = 0; s < kSlotsPerVoice; ++s) {
                     const Component& c = chains[first + static_cast<std::size_t>(l)][static_cast<std::size_t>(s)];
@@ -230,6 +231,8 @@ TEST(LevelEstimate, StaysWithinItsBoundOfTheExactSumAtEveryWidth)
                     amplitudeSum[l] += c.amplitude;
                     largestIncrement[l] = std::max(largestIncrement[l], a.increment);
                     largestStart[l] = std::max(largestStart[l], a.start);
+                    if (c.amplitude != 0)
+                        smallestSine[l] = std::min(smallestSine[l], std::sin(a.increment) * (1 - 1e-9));
                 }
             }
             double estimates[kLanePadding];
@@ -238,7 +241,7 @@ TEST(LevelEstimate, StaysWithinItsBoundOfTheExactSumAtEveryWidth)
             k.levelSums(amplitudes, increments, angles, kSlotsPerVoice, kLevelSamples, exact);
             for (int l = 0; l < lanes; ++l) {
                 const double bound = levelEstimateBound(amplitudeSum[l], largestIncrement[l], largestStart[l],
-                                                        kSlotsPerVoice, kLevelSamples);
+                                                        smallestSine[l], kSlotsPerVoice, kLevelSamples);
                 ASSERT_LE(std::fabs(estimates[l] - exact[l]), bound) << simdWidthName(width) << ", voice " << first + l;
                 worst = std::max(worst, std::fabs(estimates[l] - exact[l]) / bound);
                 const std::int32_t settled = settledLevel(estimates[l], bound);
@@ -395,16 +398,19 @@ TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
             }
         }
 
+        // The level at full amplitude, near the ceiling (the largest angles) and near the lowest
+        // frequency (where the recurrence grows its errors most).
         double worstLevel = 0;
-        {
+        for (const std::int32_t lowest : {550000, 0}) {
             const int lanes = k.levelLanes;
             double amplitudes[kSlotsPerVoice * kLanePadding] = {};
             double increments[kSlotsPerVoice * kLanePadding] = {};
             double angles[kSlotsPerVoice * kLanePadding] = {};
             for (int s = 0; s < kSlotsPerVoice; ++s) {
                 for (int l = 0; l < lanes; ++l) {
-                    const SynthesisAngles a =
-                        levelAngles(Component{2147483647, 80000000 - 7919 * (s * lanes + l), 65535 - 97 * s});
+                    const std::int32_t frequency =
+                        lowest > 0 ? lowest + 7919 * (s * lanes + l) : 80000000 - 7919 * (s * lanes + l);
+                    const SynthesisAngles a = levelAngles(Component{2147483647, frequency, 65535 - 97 * s});
                     amplitudes[s * lanes + l] = 2147483647.0;
                     increments[s * lanes + l] = a.increment;
                     angles[s * lanes + l] = a.start;
@@ -417,12 +423,14 @@ TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
             for (int l = 0; l < lanes; ++l) {
                 double largestIncrement = 0;
                 double largestStart = 0;
+                double smallestSine = 1;
                 for (int s = 0; s < kSlotsPerVoice; ++s) {
                     largestIncrement = std::max(largestIncrement, increments[s * lanes + l]);
                     largestStart = std::max(largestStart, angles[s * lanes + l]);
+                    smallestSine = std::min(smallestSine, std::sin(increments[s * lanes + l]) * (1 - 1e-9));
                 }
                 const double bound = levelEstimateBound(kSlotsPerVoice * 2147483647.0, largestIncrement, largestStart,
-                                                        kSlotsPerVoice, kLevelSamples);
+                                                        smallestSine, kSlotsPerVoice, kLevelSamples);
                 worstLevel = std::max(worstLevel, std::fabs(estimates[l] - exact[l]) / bound);
             }
         }
