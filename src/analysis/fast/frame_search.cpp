@@ -61,11 +61,8 @@ const RungCandidates& FrameSearcher::knownRung(const FastJob& job, int rank, std
 
 void FrameSearcher::loadSamples(const std::int32_t* residual, std::int32_t start, std::int32_t frameLength)
 {
-    // The estimates read the segmented layout; the plain one only the exact sums need (rarely),
-    // so it is copied when they do.
-    frameSamples_ = residual + start;
-    plainLoaded_ = false;
-    kernels_->segmentInts(frameSamples_, frameLength, segmented_.data());
+    // Past the frame the samples stay zero (configure), so whole vectors add nothing more.
+    kernels_->loadFrame(residual + start, frameLength, samples_.data(), segmented_.data());
     double sums[2];
     kernels_->absoluteSums(segmented_.data(), frameLength, sums);
     // Rounded up a little: the bounds must not come out short.
@@ -73,23 +70,12 @@ void FrameSearcher::loadSamples(const std::int32_t* residual, std::int32_t start
     absoluteMoment_ = sums[1] * (1 + 1e-12);
 }
 
-const double* FrameSearcher::plainSamples()
+void FrameSearcher::exactSums(const FastJob& job, double increment, double& re, double& im) const
 {
-    if (!plainLoaded_) {
-        // Past the frame the samples stay zero (configure), so whole vectors add nothing more.
-        for (std::int32_t n = 0; n < frameLength_; ++n)
-            samples_[static_cast<std::size_t>(n)] = frameSamples_[n];
-        plainLoaded_ = true;
-    }
-    return samples_.data();
-}
-
-void FrameSearcher::exactSums(const FastJob& job, double increment, double& re, double& im)
-{
-    double* row = spareRows_.data();
+    double* row = const_cast<double*>(spareRows_.data());
     job.kernels->candidateRows(&increment, 1, job.frameLength, &row);
     const double* rows[1] = {row};
-    job.kernels->correlateRows(rows, 1, plainSamples(), job.frameLength, &re, &im);
+    job.kernels->correlateRows(rows, 1, samples_.data(), job.frameLength, &re, &im);
 }
 
 // A rung's winner, with what the result and the next rung need of it.
@@ -232,7 +218,7 @@ void FrameSearcher::computeRung(const FastJob& job, const RungCandidates& rung, 
     for (int k = 0; k < rung.count; ++k)
         rows[k] = spareRows_.data() + static_cast<std::size_t>(k) * rowDoubles;
     job.kernels->candidateRows(sums.increments, rung.count, m, rows);
-    job.kernels->correlateRows(rows, rung.count, plainSamples(), m, sums.re, sums.im);
+    job.kernels->correlateRows(rows, rung.count, samples_.data(), m, sums.re, sums.im);
     counts.computedRows += rung.count;
     for (int k = 0; k < rung.count; ++k) {
         sums.exact[k] = true;

@@ -49,8 +49,7 @@ public:
     // One component from the frame samples held now.
     Component refine(const FastJob& job, std::int32_t coarseIndex, const Ladder& ladder);
 
-    // Holds residual[start .. start + m - 1] as the samples to correlate (after configure); they
-    // must stay as they are until the next call.
+    // Holds residual[start .. start + m - 1] as the samples to correlate (after configure).
     void loadSamples(const std::int32_t* residual, std::int32_t start, std::int32_t frameLength);
 
     ReuseCounts counts;
@@ -83,15 +82,10 @@ private:
     const RungCandidates& knownRung(const FastJob& job, int rank, std::int32_t centre);
 
     // The exact correlation sums with one candidate, computed through a row of its own.
-    void exactSums(const FastJob& job, double increment, double& re, double& im);
-    // The frame's samples as doubles, in order (what the exact sums read).
-    const double* plainSamples();
+    void exactSums(const FastJob& job, double increment, double& re, double& im) const;
 
     const KernelSet* kernels_ = nullptr;
     std::int32_t frameLength_ = 0;
-    // The frame held now, and whether samples_ holds it yet.
-    const std::int32_t* frameSamples_ = nullptr;
-    bool plainLoaded_ = false;
     std::vector<double> samples_;
     // The samples as the correlation estimate reads them.
     std::vector<double> segmented_;
@@ -106,7 +100,7 @@ private:
         std::int32_t centre = 0;
         RungCandidates candidates;
     };
-    std::array<KnownRung, 64> knownRungs_{};
+    std::array<KnownRung, 1024> knownRungs_{};
     // Rows computed for one rung only.
     std::vector<double> spareRows_;
     // The rung measured last for the component searched now: its candidates' estimated sums,

@@ -106,9 +106,10 @@ struct KernelSet {
     void (*absoluteSums)(const double* segmented, std::int32_t length, double* sums);
 
     // A frame's `length` samples laid out for estimateCorrelations, into padToLanes(length)
-    // doubles: each lane takes a stretch of the frame. The same from integer samples.
+    // doubles: each lane takes a stretch of the frame.
     void (*segmentSamples)(const double* samples, std::int32_t length, double* segmented);
-    void (*segmentInts)(const std::int32_t* samples, std::int32_t length, double* segmented);
+    // A frame's `length` integers as doubles into `samples`, and laid out into `segmented`.
+    void (*loadFrame)(const std::int32_t* frame, std::int32_t length, double* samples, double* segmented);
     // Estimates of what candidateRows and correlateRows would give for these increments, without
     // the rows, from the segmented samples; see correlationEstimateBound.
     void (*estimateCorrelations)(const double* increments, int count, const double* segmented, std::int32_t length,

@@ -537,24 +537,34 @@ void levelEstimate(const double* amplitudes, const double* increments, const dou
 // one sample a vector, so that one load feeds every lane's recurrence.
 std::int32_t segmentSpan(std::int32_t length) { return (length + kLanes - 1) / kLanes; }
 
-template <typename Sample>
-void segment(const Sample* samples, std::int32_t length, double* segmented)
+void segmentSamples(const double* samples, std::int32_t length, double* segmented)
 {
     const std::int32_t span = segmentSpan(length);
-    for (int p = 0; p < kLanes; ++p) {
-        for (std::int32_t i = 0; i < span; ++i) {
+    // Row i holds samples i, span + i, 2 span + i, ...: whole rows read at a stride while every
+    // lane's stretch lies within the frame, the last rows lane by lane (past the frame: zeros,
+    // which add nothing).
+    const std::int32_t whole = length - (kLanes - 1) * span;
+    std::int32_t i = 0;
+    for (; i < whole && i < span; ++i)
+        Lanes::store(segmented + static_cast<std::ptrdiff_t>(i) * kLanes, Lanes::loadStrided(samples + i, span));
+    for (; i < span; ++i) {
+        for (int p = 0; p < kLanes; ++p) {
             const std::int32_t n = p * span + i;
-            segmented[i * kLanes + p] = n < length ? static_cast<double>(samples[n]) : 0.0; // past the frame: zeros add nothing
+            segmented[i * kLanes + p] = n < length ? samples[n] : 0.0;
         }
     }
 }
 
-void segmentSamples(const double* samples, std::int32_t length, double* segmented)
+// The frame's integers as doubles, whole vectors, then laid out for the estimates.
+void loadFrame(const std::int32_t* frame, std::int32_t length, double* samples, double* segmented)
 {
-    segment(samples, length, segmented);
+    std::int32_t n = 0;
+    for (; n + kLanes <= length; n += kLanes)
+        Lanes::store(samples + n, Lanes::loadInts(frame + n));
+    for (; n < length; ++n)
+        samples[n] = frame[n];
+    segmentSamples(samples, length, segmented);
 }
-
-void segmentInts(const std::int32_t* samples, std::int32_t length, double* segmented) { segment(samples, length, segmented); }
 
 // What the estimates' bounds are reckoned from, read from the segmented layout (sample n = p x
 // span + i in lane p of row i). For integer samples the absolute values and their sums are
@@ -916,7 +926,7 @@ constexpr KernelSet kKernels{
     .coarseSums = coarseSums,
     .absoluteSums = absoluteSums,
     .segmentSamples = segmentSamples,
-    .segmentInts = segmentInts,
+    .loadFrame = loadFrame,
     .estimateCorrelations = estimateCorrelations,
     .estimateMoments = estimateMoments,
     .expandMoments = expandMoments,

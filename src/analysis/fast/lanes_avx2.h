@@ -15,6 +15,20 @@ struct Lanes {
     using V = __m256d;
 
     static V load(const double* p) { return _mm256_loadu_pd(p); }
+
+    // kCount integers, as doubles.
+
+    static V loadInts(const std::int32_t* p)
+    {
+        return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+
+    // p[0], p[stride], p[2 stride], ...
+
+    static V loadStrided(const double* p, std::int32_t stride)
+    {
+        return _mm256_i32gather_pd(p, _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(stride)), 8);
+    }
     static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
     static V broadcast(double x) { return _mm256_set1_pd(x); }
     static V add(V a, V b) { return _mm256_add_pd(a, b); }

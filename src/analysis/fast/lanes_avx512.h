@@ -15,6 +15,21 @@ struct Lanes {
     using V = __m512d;
 
     static V load(const double* p) { return _mm512_loadu_pd(p); }
+
+    // kCount integers, as doubles.
+
+    static V loadInts(const std::int32_t* p)
+    {
+        return _mm512_cvtepi32_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    }
+
+    // p[0], p[stride], p[2 stride], ...
+
+    static V loadStrided(const double* p, std::int32_t stride)
+    {
+        return _mm512_i32gather_pd(
+            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(stride)), p, 8);
+    }
     static void store(double* p, V v) { _mm512_storeu_pd(p, v); }
     static V broadcast(double x) { return _mm512_set1_pd(x); }
     static V add(V a, V b) { return _mm512_add_pd(a, b); }

@@ -15,6 +15,17 @@ struct Lanes {
     using V = float64x2_t;
 
     static V load(const double* p) { return vld1q_f64(p); }
+
+    // kCount integers, as doubles.
+
+    static V loadInts(const std::int32_t* p) { return vcvtq_f64_s64(vmovl_s32(vld1_s32(p))); }
+
+    // p[0], p[stride], p[2 stride], ...
+
+    static V loadStrided(const double* p, std::int32_t stride)
+    {
+        return vcombine_f64(vld1_f64(p), vld1_f64(p + stride));
+    }
     static void store(double* p, V v) { vst1q_f64(p, v); }
     static V broadcast(double x) { return vdupq_n_f64(x); }
     static V add(V a, V b) { return vaddq_f64(a, b); }

@@ -23,6 +23,14 @@ struct Lanes {
     using V = double;
 
     static V load(const double* p) { return *p; }
+
+    // kCount integers, as doubles.
+
+    static V loadInts(const std::int32_t* p) { return static_cast<double>(*p); }
+
+    // p[0], p[stride], p[2 stride], ...
+
+    static V loadStrided(const double* p, std::int32_t stride) { return *p; }
     static void store(double* p, V v) { *p = v; }
     static V broadcast(double x) { return x; }
     static V add(V a, V b) { return a + b; }
