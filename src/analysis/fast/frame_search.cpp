@@ -88,6 +88,7 @@ struct FrameSearcher::RungWinner {
     double re = 0.0;
     double im = 0.0;
     double bound = 0.0; // how far re and im can be from the exact sums
+    double turn = 0.0;  // the increment whose turn expanded sums still lack (0: none)
 };
 
 // One rung's candidates as they are measured: sums estimated (within `bounds`) or exact, and
@@ -101,6 +102,8 @@ struct FrameSearcher::RungSums {
     // the rung before, that one's; and that estimate's bound (0: exact).
     double sources[kMaxRungCandidates];
     double sourceBounds[kMaxRungCandidates];
+    // The increment whose turn e^(i w c) expanded sums still lack (0: none, they are in place).
+    double turns[kMaxRungCandidates];
     bool exact[kMaxRungCandidates];
     bool settled[kMaxRungCandidates];
     std::int32_t amplitudes[kMaxRungCandidates];
@@ -136,6 +139,7 @@ void FrameSearcher::reuseMeetingCandidates(const FastJob& job, const RungCandida
         sums.bounds[k] = reach;
         sums.sources[k] = before.sources[j];
         sums.sourceBounds[k] = sourceBound;
+        sums.turns[k] = before.turns[j];
         sums.amplitudes[k] = amplitude;
         sums.settled[k] = true;
         ++counts.reused;
@@ -166,8 +170,9 @@ void FrameSearcher::estimateRung(const FastJob& job, const RungCandidates& rung,
     double openRe[kMaxRungCandidates];
     double openIm[kMaxRungCandidates];
     double openBound = bound;
-    if (expandRung(job, sums, count)) {
-        expansion_.estimate(*job.kernels, job.frameLength, openIncrements, openCount, openRe, openIm);
+    const bool expanded = expandRung(job, sums, count);
+    if (expanded) {
+        expansion_.estimate(*job.kernels, openIncrements, openCount, openRe, openIm);
         openBound = expansion_.bound();
         counts.expanded += openCount;
     } else {
@@ -181,6 +186,7 @@ void FrameSearcher::estimateRung(const FastJob& job, const RungCandidates& rung,
         sums.bounds[k] = openBound;
         sums.sources[k] = sums.increments[k];
         sums.sourceBounds[k] = openBound;
+        sums.turns[k] = expanded ? sums.increments[k] : 0.0;
     }
 }
 
@@ -226,6 +232,7 @@ void FrameSearcher::computeRung(const FastJob& job, const RungCandidates& rung, 
         sums.bounds[k] = 0;
         sums.sources[k] = sums.increments[k];
         sums.sourceBounds[k] = 0;
+        sums.turns[k] = 0;
         sums.amplitudes[k] = amplitudeFromSums(sums.re[k], sums.im[k], m);
     }
 }
@@ -246,6 +253,7 @@ void FrameSearcher::settle(const FastJob& job, RungSums& sums, int k)
     sums.bounds[k] = 0;
     sums.sources[k] = sums.increments[k];
     sums.sourceBounds[k] = 0;
+    sums.turns[k] = 0;
     ++counts.undecided;
 }
 
@@ -287,12 +295,13 @@ FrameSearcher::RungWinner FrameSearcher::measureRung(const FastJob& job, const R
         previous_.indices[k] = rung.indices[k];
         previous_.sources[k] = sums.sources[k];
         previous_.sourceBounds[k] = sums.sourceBounds[k];
+        previous_.turns[k] = sums.turns[k];
         previous_.re[k] = sums.re[k];
         previous_.im[k] = sums.im[k];
     }
     ++rungsMeasured_;
     return {w,          strongest.amplitude(), rung.frequencies[w], sums.increments[w], sums.exact[w], sums.re[w],
-            sums.im[w], sums.bounds[w]};
+            sums.im[w], sums.bounds[w],        sums.turns[w]};
 }
 
 std::int32_t FrameSearcher::winnerPhase(const FastJob& job, const RungWinner& winner)
@@ -300,7 +309,11 @@ std::int32_t FrameSearcher::winnerPhase(const FastJob& job, const RungWinner& wi
     const std::int32_t m = job.frameLength;
     if (winner.exact)
         return measurementFromSums(winner.re, winner.im, m).phase;
-    const std::int32_t phase = settledPhase(winner.re, winner.im, winner.bound);
+    double estimatedRe = winner.re;
+    double estimatedIm = winner.im;
+    if (winner.turn != 0)
+        MomentExpansion::turn(*job.kernels, m, winner.turn, estimatedRe, estimatedIm);
+    const std::int32_t phase = settledPhase(estimatedRe, estimatedIm, winner.bound);
     if (phase >= 0)
         return phase;
     double re = 0;

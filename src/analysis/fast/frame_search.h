@@ -111,6 +111,8 @@ private:
         // The increments their sums were estimated at, and those estimates' bounds (0: exact).
         double sources[kMaxRungCandidates];
         double sourceBounds[kMaxRungCandidates];
+        // Whose turn expanded sums still lack (0: none).
+        double turns[kMaxRungCandidates];
         double re[kMaxRungCandidates];
         double im[kMaxRungCandidates];
     };

@@ -121,10 +121,10 @@ struct KernelSet {
     int (*estimateMoments)(double increment, int wanted, const double* segmented, std::int32_t length, double* re,
                            double* im);
     // Estimates of the correlation sums (as estimateCorrelations gives them) for `count` (at most
-    // nine) increments near `centreIncrement`, from the `moments` coefficients estimateMoments gave.
+    // nine) increments w near `centreIncrement`, from the `moments` coefficients estimateMoments
+    // gave, short of their turn: each is the sums times e^(-i w c), c = (length - 1) / 2.
     void (*expandMoments)(const double* coefficientsRe, const double* coefficientsIm, int moments,
-                          double centreIncrement, std::int32_t length, const double* increments, int count, double* re,
-                          double* im);
+                          double centreIncrement, const double* increments, int count, double* re, double* im);
     int momentGroup;
 };
 

@@ -861,16 +861,15 @@ int estimateMoments(double increment, int wanted, const double* segmented, std::
     return count;
 }
 
-// Correlation sums for `count` (at most nine) increments w near the moments' increment w0:
-// e^(i w c) times the series P = the sum over k of C_k (i d)^k, C_k = M_k / k!, d = w - w0, c
-// the frame's centre. The even powers of i d are the real powers of u = -d^2, so P = E(u) + i d
+// Correlation sums for `count` (at most nine) increments w near the moments' increment w0, short
+// of their turn e^(i w c), c the frame's centre: the series P = the sum over k of C_k (i d)^k,
+// C_k = M_k / k!, d = w - w0. The turn changes no amplitude, so only a winner's phase needs it. The even powers of i d are the real powers of u = -d^2, so P = E(u) + i d
 // O(u), E and O the series of the even and the odd coefficients: two short chains of Horner's
 // scheme with a real variable, side by side, rather than one long complex chain. A vector of
 // candidates at a time. See expansionEstimateBound.
 void expandMoments(const double* coefficientsRe, const double* coefficientsIm, int moments, double centreIncrement,
-                   std::int32_t length, const double* increments, int count, double* re, double* im)
+                   const double* increments, int count, double* re, double* im)
 {
-    const V centre = Lanes::broadcast((length - 1) * 0.5);
     const int topEven = (moments - 1) / 2 * 2;
     const int topOdd = moments >= 2 ? (moments - 2) / 2 * 2 + 1 : -1;
     for (int first = 0; first < count; first += kLanes) {
@@ -899,13 +898,10 @@ void expandMoments(const double* coefficientsRe, const double* coefficientsIm, i
         // i d O = -d O_im + i d O_re.
         const V sumRe = Lanes::sub(evenRe, Lanes::mul(d, oddIm));
         const V sumIm = Lanes::mulAdd(d, oddRe, evenIm);
-        V sines;
-        V cosines;
-        Lanes::sinCosEstimate(Lanes::mul(w, centre), sines, cosines);
         double outRe[kLanes];
         double outIm[kLanes];
-        Lanes::store(outRe, Lanes::sub(Lanes::mul(cosines, sumRe), Lanes::mul(sines, sumIm)));
-        Lanes::store(outIm, Lanes::add(Lanes::mul(sines, sumRe), Lanes::mul(cosines, sumIm)));
+        Lanes::store(outRe, sumRe);
+        Lanes::store(outIm, sumIm);
         for (int l = 0; l < kLanes && first + l < count; ++l) {
             re[first + l] = outRe[l];
             im[first + l] = outIm[l];

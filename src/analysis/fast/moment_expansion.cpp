@@ -46,10 +46,21 @@ bool MomentExpansion::covers(double lowest, double highest) const
     return moments_ > 0 && centreIncrement_ - lowest <= radius_ && highest - centreIncrement_ <= radius_;
 }
 
-void MomentExpansion::estimate(const KernelSet& kernels, std::int32_t frameLength, const double* increments, int count,
-                               double* re, double* im) const
+void MomentExpansion::estimate(const KernelSet& kernels, const double* increments, int count, double* re,
+                               double* im) const
 {
-    kernels.expandMoments(re_, im_, moments_, centreIncrement_, frameLength, increments, count, re, im);
+    kernels.expandMoments(re_, im_, moments_, centreIncrement_, increments, count, re, im);
+}
+
+void MomentExpansion::turn(const KernelSet& kernels, std::int32_t frameLength, double increment, double& re, double& im)
+{
+    const double angle = increment * ((frameLength - 1) * 0.5);
+    double sine = 0;
+    double cosine = 0;
+    kernels.sinCos(&angle, 1, &sine, &cosine);
+    const double turnedRe = cosine * re - sine * im;
+    im = sine * re + cosine * im;
+    re = turnedRe;
 }
 
 } // namespace quillwave

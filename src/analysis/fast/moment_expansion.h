@@ -30,9 +30,12 @@ public:
     void clear() { moments_ = 0; }
     // Whether every increment from `lowest` to `highest` lies within the radius.
     bool covers(double lowest, double highest) const;
-    // The sums for `count` (at most nine) increments it covers.
-    void estimate(const KernelSet& kernels, std::int32_t frameLength, const double* increments, int count, double* re,
-                  double* im) const;
+    // The sums for `count` (at most nine) increments it covers, short of their turn (see turn):
+    // amplitudes and squared sums need none.
+    void estimate(const KernelSet& kernels, const double* increments, int count, double* re, double* im) const;
+    // Brings sums estimate() gave for `increment` into place (times e^(i w c), c the frame's
+    // centre), for their phase; within the same bound (it counts the turn's errors).
+    static void turn(const KernelSet& kernels, std::int32_t frameLength, double increment, double& re, double& im);
     double bound() const { return bound_; }
     int moments() const { return moments_; }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/fast/kernel_registry.h"
+#include "analysis/fast/moment_expansion.h"
 #include "analysis/fine_estimator.h"
 #include "analysis/frequency_grid.h"
 #include "analysis/fast/estimate_bounds.h"
@@ -542,7 +543,8 @@ TEST(EstimateMargins, ExpansionsStayWithinTheirBound)
                         const double increment = std::min(centre + part * radius, largest);
                         double estRe = 0;
                         double estIm = 0;
-                        k.expandMoments(re, im, moments, centre, m, &increment, 1, &estRe, &estIm);
+                        k.expandMoments(re, im, moments, centre, &increment, 1, &estRe, &estIm);
+                        MomentExpansion::turn(k, m, increment, estRe, estIm);
                         const OneCandidate exact = correlateOne(k, samples, m, increment);
                         const double error =
                             std::max(std::fabs(estRe - exact.exactRe), std::fabs(estIm - exact.exactIm));
