@@ -17,12 +17,13 @@ mapfile -t objects < <(find "$arm/src/analysis/CMakeFiles/quillwave_analysis.dir
 scripts/check-kernel-symbols.sh aarch64-linux-gnu-nm "${objects[@]}"
 
 # qemu runs the arm64 code some ten times slower than the host, so: the vector trig, the
-# coarse sums and the registry, the fast engine's stages and golden files, and the fast engine
-# against the reference at every width on three short signals. Tests that start the command
+# coarse sums and the registry, the estimates against their bounds, the fast engine's stages
+# and golden files, and the fast engine against the reference at every width on three short
+# signals. Tests that start the command
 # line are left to the host (qemu-user runs the test binary, not the programs it starts).
 engine_tests='SimdTrig*:SimdRunningAngles*:SimdCoarseSums*:KernelRegistry*:SimdWidthChoice.A*:*FastStages*/44100_735'
 engine_tests+=':FastEngineJob*:*FastEngineIdentity*/defaults_4_passes:*FastEngineIdentity*/silence'
-engine_tests+=':*FastEngineIdentity*/empty_input'
+engine_tests+=':*FastEngineIdentity*/empty_input:EstimateMargins.*:LevelEstimate.*:CorrelationEstimate.*'
 echo "== engine tests under qemu-aarch64"
 qemu-aarch64 "$arm/bin/quillwave_analysis_tests" --gtest_filter="$engine_tests" --gtest_brief=1
 
