@@ -226,9 +226,11 @@ void correlateRows(const double* const* rows, int count, const double* samples, 
 // every time: the increment rounded to a multiple of u, w_u. A run of such additions gives
 // angle + k w_u, every one exact (a multiple of u below 2^(e+1)). Only the addition that leaves
 // the binade, one from zero, and an increment exactly halfway between two multiples (where the
-// tie would go by the angle's last bit) are added one at a time as the chain adds them.
-template <bool kWrite>
-double chainAngles(double angle, double increment, std::int32_t count, double* out)
+// tie would go by the angle's last bit) are added one at a time as the chain adds them. The
+// sink takes the angles: one(n, angle) for angle n, run(n, count, angle, w) for angles n + i =
+// angle + i w, i < count (each sum exact, so any order of evaluation gives the same bits).
+template <typename Sink>
+double chainAngles(double angle, double increment, std::int32_t count, Sink& sink)
 {
     std::int32_t n = 0;
     while (n < count) {
@@ -246,8 +248,7 @@ double chainAngles(double angle, double increment, std::int32_t count, double* o
         const double units = increment * inverseUnit;
         const double whole = __builtin_floor(units);
         if (!normal || !(increment > 0) || units - whole == 0.5 || !(units < 0x1p52)) {
-            if constexpr (kWrite)
-                out[n] = angle;
+            sink.one(n, angle);
             ++n;
             angle = angle + increment;
             continue;
@@ -265,24 +266,7 @@ double chainAngles(double angle, double increment, std::int32_t count, double* o
         // Angles k = 0 .. runs: each of the first `runs` additions stays in the binade.
         const auto k = static_cast<std::int32_t>(runs);
         const std::int32_t written = k + 1 < left ? k + 1 : left;
-        if constexpr (kWrite) {
-            std::int32_t i = 0;
-            if constexpr (kLanes > 1) {
-                double first[kLanes];
-                for (int l = 0; l < kLanes; ++l)
-                    first[l] = l;
-                V offsets = Lanes::load(first);
-                const V lanes = Lanes::broadcast(kLanes);
-                const V base = Lanes::broadcast(angle);
-                const V incrementVector = Lanes::broadcast(incrementUnits);
-                for (; i + kLanes <= written; i += kLanes) {
-                    Lanes::store(out + n + i, Lanes::add(base, Lanes::mul(offsets, incrementVector)));
-                    offsets = Lanes::add(offsets, lanes);
-                }
-            }
-            for (; i < written; ++i)
-                out[n + i] = angle + i * incrementUnits;
-        }
+        sink.run(n, written, angle, incrementUnits);
         n += written;
         if (written == k + 1)
             angle =
@@ -293,21 +277,62 @@ double chainAngles(double angle, double increment, std::int32_t count, double* o
     return angle;
 }
 
+// Writes every angle into out.
+struct EveryAngle {
+    double* out;
+    void one(std::int32_t n, double angle) { out[n] = angle; }
+    void run(std::int32_t n, std::int32_t count, double angle, double incrementUnits)
+    {
+        std::int32_t i = 0;
+        if constexpr (kLanes > 1) {
+            double first[kLanes];
+            for (int l = 0; l < kLanes; ++l)
+                first[l] = l;
+            V offsets = Lanes::load(first);
+            const V lanes = Lanes::broadcast(kLanes);
+            const V base = Lanes::broadcast(angle);
+            const V incrementVector = Lanes::broadcast(incrementUnits);
+            for (; i + kLanes <= count; i += kLanes) {
+                Lanes::store(out + n + i, Lanes::add(base, Lanes::mul(offsets, incrementVector)));
+                offsets = Lanes::add(offsets, lanes);
+            }
+        }
+        for (; i < count; ++i)
+            out[n + i] = angle + i * incrementUnits;
+    }
+};
+
 double runningAngles(double angle, double increment, std::int32_t count, double* out)
 {
-    return chainAngles<true>(angle, increment, count, out);
-}
-
-// The running angle `count` additions on, as runningAngles reaches it, with nothing written.
-double angleAfter(double angle, double increment, std::int32_t count)
-{
-    return chainAngles<false>(angle, increment, count, nullptr);
+    EveryAngle sink{out};
+    return chainAngles(angle, increment, count, sink);
 }
 
 // The synthesis estimate's rotations run as this many independent chains, vector k on the
 // chain k mod kSineChains, so that their latencies overlap.
 constexpr int kSineChains = 2;
 constexpr std::int32_t kSineStride = kSineChains * kLanes; // the samples one rotation steps over
+
+// Writes only the first kSineStride angles of each block, block b's at out + b kSineStride:
+// the rotations' anchors, so that one chain reaches every block of a synthesis.
+struct BlockAnchors {
+    double* out;
+    void one(std::int32_t n, double angle)
+    {
+        if (n % kBlock < kSineStride)
+            out[n / kBlock * kSineStride + n % kBlock] = angle;
+    }
+    void run(std::int32_t n, std::int32_t count, double angle, double incrementUnits)
+    {
+        const std::int32_t end = n + count;
+        for (std::int32_t first = n / kBlock * kBlock; first < end; first += kBlock) {
+            const std::int32_t from = n > first ? n : first;
+            const std::int32_t to = end < first + kSineStride ? end : first + kSineStride;
+            for (std::int32_t i = from; i < to; ++i)
+                out[first / kBlock * kSineStride + i - first] = angle + (i - n) * incrementUnits;
+        }
+    }
+};
 
 // values = sine x amplitude for one block, the sines from rotations carried from the
 // primitive's sine and cosine of the block's first kSineStride running angles, `anchor`, each
@@ -366,16 +391,18 @@ void applyValues(std::int32_t* samples, std::int32_t n, const double* values, bo
 
 // samples -= trunc(sine(angle) x amplitude) (+= when `add`) for the running angles. With
 // `estimate`, each vector's sines come from rotations alone (estimateSines), and
-// synthesisSineBound carries how far they drift from the running angles. A block's running
-// angles are generated only when some vector of it is left open, for the primitive to decide
-// those (rare); otherwise the angle just moves on over the block, to the same bits. Returns
-// the vectors the primitive decided.
+// synthesisSineBound carries how far they drift from the running angles. The blocks' anchors
+// come from one chain over the whole group of blocks; a block's running angles are generated
+// only when some vector of it is left open, for the primitive to decide those (rare), from the
+// block's first anchor, its first running angle. Returns the vectors the primitive decided.
 std::int32_t synthesize(std::int32_t* samples, std::int32_t length, double amplitude, double increment, double angle,
                         bool add, bool estimate)
 {
     static_assert(kBlock % kSineStride == 0);
+    constexpr std::int32_t kGroup = 8; // blocks whose anchors one chain writes
     double block[kBlock];
     double values[kBlock + kSineStride];
+    double anchors[kGroup * kSineStride];
     std::int32_t open[kBlock / kLanes];
     const V a = Lanes::broadcast(amplitude);
     V rotateSin;
@@ -389,21 +416,27 @@ std::int32_t synthesize(std::int32_t* samples, std::int32_t length, double ampli
         const std::int32_t n = rest < kBlock ? rest : kBlock;
         const std::int32_t padded = (n + kLanes - 1) / kLanes * kLanes;
         std::int32_t openCount = padded / kLanes;
+        const std::int32_t inGroup = first / kBlock % kGroup;
         if (estimate) {
-            double anchor[kSineStride];
-            runningAngles(angle, increment, kSineStride, anchor);
+            if (inGroup == 0) {
+                // Up to the next group's first angle, or the last block's last anchor.
+                const std::int32_t groupEnd = first + kGroup * kBlock;
+                const std::int32_t count =
+                    groupEnd < length ? kGroup * kBlock : (length - 1 - first) / kBlock * kBlock + kSineStride;
+                BlockAnchors sink{anchors};
+                angle = chainAngles(angle, increment, count, sink);
+            }
+            const double* anchor = anchors + inGroup * kSineStride;
             openCount = estimateSines(anchor, rotateSin, rotateCos, bound, a, padded, values, open);
+            if (openCount > 0)
+                runningAngles(anchor[0], increment, padded, block);
         } else {
             for (std::int32_t k = 0; k < openCount; ++k)
                 open[k] = k * kLanes;
-        }
-        if (openCount > 0) {
             angle = runningAngles(angle, increment, padded, block);
-            for (std::int32_t k = 0; k < openCount; ++k)
-                Lanes::store(values + open[k], Lanes::mul(Lanes::sine(Lanes::load(block + open[k])), a));
-        } else {
-            angle = angleAfter(angle, increment, padded);
         }
+        for (std::int32_t k = 0; k < openCount; ++k)
+            Lanes::store(values + open[k], Lanes::mul(Lanes::sine(Lanes::load(block + open[k])), a));
         exact += openCount;
         applyValues(samples + first, n, values, add);
     }
@@ -790,8 +823,7 @@ void resonateMoments(V coefficient, const double* segmented, std::int32_t span, 
 // at the stretch's last sample L, turns by e^(i w (L - c)), and the stretches add up.
 // Returns how many moments it gave (whole groups). expansionEstimateBound says how far they
 // can be off.
-int estimateMoments(double increment, int wanted, const double* segmented, std::int32_t length, double* re,
-                    double* im)
+int estimateMoments(double increment, int wanted, const double* segmented, std::int32_t length, double* re, double* im)
 {
     const std::int32_t span = segmentSpan(length);
     const double centre = (length - 1) * 0.5;
