@@ -87,10 +87,12 @@ struct Lanes {
         _mm512_storeu_pd(p + 8, _mm512_permutex2var_pd(cosines, high, sines));
     }
 
-    // Whether every lane of a and b cuts to the same 32-bit integer (as the subtraction cuts).
+    // Whether every lane of a and b cuts to the same integer, and so to the same 32-bit one (as
+    // the subtraction cuts). The 64-bit cut is one micro-op, the 32-bit one two; it can only
+    // say "no" more often (two values past the 32-bit range that the 32-bit cut merges).
     static bool sameTruncations(V a, V b)
     {
-        return _mm256_cmpeq_epi32_mask(_mm512_cvttpd_epi32(a), _mm512_cvttpd_epi32(b)) == 0xFF;
+        return _mm512_cmpeq_epi64_mask(_mm512_cvttpd_epi64(a), _mm512_cvttpd_epi64(b)) == 0xFF;
     }
     // samples[i] -= (or +=) values[i], wrapping.
     static void subtractInts(std::int32_t* samples, V values)
