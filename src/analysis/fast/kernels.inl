@@ -232,6 +232,7 @@ void correlateRows(const double* const* rows, int count, const double* samples, 
 template <typename Sink>
 double chainAngles(double angle, double increment, std::int32_t count, Sink& sink)
 {
+    const double reciprocal = 1 / increment;
     std::int32_t n = 0;
     while (n < count) {
         // The binade from the angle's exponent bits (the library's frexp and ldexp, called
@@ -257,7 +258,13 @@ double chainAngles(double angle, double increment, std::int32_t count, Sink& sin
         // The addition to x adds w_u while x + increment stays below the ceiling: ceiling - x is exact.
         const auto inBinade = [&](double k) { return ceiling - (angle + k * incrementUnits) > increment; };
         const std::int32_t left = count - n;
-        double runs = incrementUnits > 0 ? __builtin_floor((ceiling - angle - increment) / incrementUnits) + 1 : left;
+        // The additions to the ceiling: only a first guess, which the loops below correct. With
+        // the increment at least 2^20 units, w_u is within 2^-21 of it, so for any count below
+        // 2^21 the guess from its reciprocal (no division's latency) is within a few steps.
+        const double room = ceiling - angle - increment;
+        double runs = units >= 0x1p20      ? __builtin_floor(room * reciprocal) + 1
+                      : incrementUnits > 0 ? __builtin_floor(room / incrementUnits) + 1
+                                           : left;
         runs = runs < 0 ? 0 : (runs > left ? left : runs);
         while (runs > 0 && !inBinade(runs - 1))
             runs -= 1;
