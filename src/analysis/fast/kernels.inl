@@ -613,25 +613,40 @@ void loadFrame(const std::int32_t* frame, std::int32_t length, double* samples, 
 void absoluteSums(const double* segmented, std::int32_t length, double* sums)
 {
     const std::int32_t span = segmentSpan(length);
-    double first[kLanes];
-    for (int p = 0; p < kLanes; ++p)
-        first[p] = static_cast<double>(p) * span;
-    V index = Lanes::load(first);
-    const V one = Lanes::broadcast(1.0);
-    // Two sums of each a vector, so that their chains overlap.
-    V absolute[2] = {Lanes::broadcast(0.0), Lanes::broadcast(0.0)};
-    V moment[2] = {Lanes::broadcast(0.0), Lanes::broadcast(0.0)};
-    for (std::int32_t i = 0; i < span; ++i) {
-        const int k = i & 1;
+    // Four rows a round, each its own sums and its own running index (sample n of each lane),
+    // so that no chain of additions waits on another.
+    constexpr int kChains = 4;
+    V index[kChains];
+    V absolute[kChains];
+    V moment[kChains];
+    for (int k = 0; k < kChains; ++k) {
+        double first[kLanes];
+        for (int p = 0; p < kLanes; ++p)
+            first[p] = static_cast<double>(p) * span + k;
+        index[k] = Lanes::load(first);
+        absolute[k] = Lanes::broadcast(0.0);
+        moment[k] = Lanes::broadcast(0.0);
+    }
+    const V step = Lanes::broadcast(kChains);
+    // Whole rounds, then the last rows one chain each.
+    std::int32_t i = 0;
+    for (; i + kChains <= span; i += kChains) {
+        for (int k = 0; k < kChains; ++k) {
+            const V x = Lanes::abs(Lanes::load(segmented + static_cast<std::ptrdiff_t>(i + k) * kLanes));
+            absolute[k] = Lanes::add(absolute[k], x);
+            moment[k] = Lanes::add(moment[k], Lanes::mul(x, index[k]));
+            index[k] = Lanes::add(index[k], step);
+        }
+    }
+    for (int k = 0; i < span; ++i, ++k) {
         const V x = Lanes::abs(Lanes::load(segmented + static_cast<std::ptrdiff_t>(i) * kLanes));
         absolute[k] = Lanes::add(absolute[k], x);
-        moment[k] = Lanes::add(moment[k], Lanes::mul(x, index));
-        index = Lanes::add(index, one);
+        moment[k] = Lanes::add(moment[k], Lanes::mul(x, index[k]));
     }
     double a[kLanes];
     double m[kLanes];
-    Lanes::store(a, Lanes::add(absolute[0], absolute[1]));
-    Lanes::store(m, Lanes::add(moment[0], moment[1]));
+    Lanes::store(a, Lanes::add(Lanes::add(absolute[0], absolute[1]), Lanes::add(absolute[2], absolute[3])));
+    Lanes::store(m, Lanes::add(Lanes::add(moment[0], moment[1]), Lanes::add(moment[2], moment[3])));
     sums[0] = 0;
     sums[1] = 0;
     for (int l = 0; l < kLanes; ++l) {
