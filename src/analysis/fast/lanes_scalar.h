@@ -30,7 +30,7 @@ struct Lanes {
 
     // p[0], p[stride], p[2 stride], ...
 
-    static V loadStrided(const double* p, std::int32_t stride) { return *p; }
+    static V loadStrided(const double* p, std::int32_t /*stride*/) { return *p; }
     static void store(double* p, V v) { *p = v; }
     static V broadcast(double x) { return x; }
     static V add(V a, V b) { return a + b; }
