@@ -27,7 +27,9 @@ struct Lanes {
 
     static V loadStrided(const double* p, std::int32_t stride)
     {
-        return _mm256_i32gather_pd(p, _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(stride)), 8);
+        return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), p,
+                                        _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(stride)),
+                                        _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
     }
     static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
     static V broadcast(double x) { return _mm256_set1_pd(x); }
