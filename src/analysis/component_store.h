@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "analysis/frame_geometry.h"
@@ -19,8 +22,35 @@ struct Component {
 
 inline constexpr int componentIndex(int voice, int slot) { return voice * kSlotsPerVoice + slot; }
 
-// Every component found: three planes of kMaxFrames rows of 128 columns, allocated once
-// and reused by every job.
+// Memory that comes zeroed from the system (calloc): elements are not written at
+// construction, so pages nobody writes are never touched, and a plane sized for the longest
+// input costs a short one nothing.
+template <typename T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <typename U>
+    ZeroedAllocator(const ZeroedAllocator<U>&)
+    {}
+    T* allocate(std::size_t n)
+    {
+        if (void* p = std::calloc(n, sizeof(T)))
+            return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    // A value-initialised element is the zero already there; copies are made as usual.
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        if constexpr (sizeof...(Args) > 0)
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
+};
+
+// Every component found: three planes of kMaxFrames rows of 128 columns. They come zeroed
+// from the system, so a new store costs only the rows a job writes; reset clears every row.
 class ComponentStore {
 public:
     ComponentStore();
@@ -48,9 +78,10 @@ private:
         return static_cast<std::size_t>(frame) * kStoreRowLength + static_cast<std::size_t>(column);
     }
 
-    std::vector<std::int32_t> amplitude_;
-    std::vector<std::int32_t> frequencyE4_;
-    std::vector<std::int32_t> phase16_;
+    using Plane = std::vector<std::int32_t, ZeroedAllocator<std::int32_t>>;
+    Plane amplitude_;
+    Plane frequencyE4_;
+    Plane phase16_;
 };
 
 } // namespace quillwave

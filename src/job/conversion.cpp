@@ -202,13 +202,13 @@ ConversionOutcome Converter::run(const ConversionRequest& request, ConversionObs
             makeFrameGeometry(static_cast<std::int32_t>(input->format.sampleRate), settings.framesPerSecond,
                               settings.staggered, signal.sampleFrames);
         outcome.frameCount = geometry.frameCount;
-        if (!store_)
-            store_ = std::make_unique<ComponentStore>();
+        // A fresh store: zeroed by the system, it costs only the rows this job writes, where
+        // clearing the last one's would touch all of them.
+        store_ = std::make_unique<ComponentStore>();
         if (!records_)
             records_ = std::make_unique<OutputRecords>();
         AnalysisEngine& analysis = engine(request.engine, request.threads);
         analysis.prepareJob(geometry);
-        store_->reset();
         records_->clear();
 
         progress.restartStage();
