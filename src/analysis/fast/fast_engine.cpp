@@ -184,12 +184,16 @@ std::vector<std::int32_t> FastEngine::scanCoarse(const FrameGeometry& geometry, 
                                                  const std::vector<std::int32_t>& frames)
 {
     std::vector<std::int32_t> coarseIndices(frames.size());
+    // Whole blocks of kCoarseGrain frames to a task (a range of frames would be halved into
+    // pieces of 18 or 19, each ending in a group of frames too small to share the rows' reads).
+    const std::size_t blocks = (frames.size() + kCoarseGrain - 1) / kCoarseGrain;
     tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, frames.size(), kCoarseGrain),
+        tbb::blocked_range<std::size_t>(0, blocks, 1),
         [&](const tbb::blocked_range<std::size_t>& range) {
             Worker& w = worker();
-            for (std::size_t i = range.begin(); i < range.end(); i += kCoarseGrain) {
-                const int count = static_cast<int>(std::min<std::size_t>(range.end() - i, kCoarseGrain));
+            for (std::size_t block = range.begin(); block < range.end(); ++block) {
+                const std::size_t i = block * kCoarseGrain;
+                const int count = static_cast<int>(std::min<std::size_t>(frames.size() - i, kCoarseGrain));
                 const std::int16_t* packed[kCoarseGrain];
                 for (int k = 0; k < count; ++k) {
                     std::int16_t* frame = w.packed.data() + static_cast<std::size_t>(k) * coarse_.paddedLength();
