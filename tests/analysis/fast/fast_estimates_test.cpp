@@ -325,6 +325,25 @@ OneCandidate correlateOne(const KernelSet& k, const std::vector<double>& samples
     return sums;
 }
 
+// A full-scale square wave at the increment, padded to lanes: it drives a resonator's states
+// at that increment as high as they go.
+struct SquareFrame {
+    std::vector<double> samples;
+    double absoluteSum = 0;
+};
+
+SquareFrame fullScaleSquare(std::int32_t m, double increment)
+{
+    SquareFrame frame{std::vector<double>(static_cast<std::size_t>(padToLanes(m)), 0.0), 0};
+    double angle = 0;
+    for (std::int32_t n = 0; n < m; ++n) {
+        frame.samples[static_cast<std::size_t>(n)] = std::cos(angle) >= 0 ? 8388607.0 : -8388608.0;
+        frame.absoluteSum += std::fabs(frame.samples[static_cast<std::size_t>(n)]);
+        angle = angle + increment;
+    }
+    return frame;
+}
+
 // Worst cases for the bounds: frames and components built where each estimate errs most, and
 // the margin left between its largest error and its bound printed. A full-scale square wave
 // at the candidate's own frequency drives the resonator's states as high as they go; the
@@ -341,14 +360,9 @@ TEST(EstimateMargins, WorstCaseFramesStayWellInsideTheBounds)
             const int rate = m == 735 ? 44100 : 48000;
             for (const double frequency : {kBaseFrequency, 61.0, 997.0, kFrequencyCeiling}) {
                 const double increment = candidateIncrement(frequency, rate);
-                std::vector<double> samples(static_cast<std::size_t>(padToLanes(m)), 0.0);
-                double absoluteSum = 0;
-                double angle = 0;
-                for (std::int32_t n = 0; n < m; ++n) {
-                    samples[static_cast<std::size_t>(n)] = std::cos(angle) >= 0 ? 8388607.0 : -8388608.0;
-                    absoluteSum += std::fabs(samples[static_cast<std::size_t>(n)]);
-                    angle = angle + increment;
-                }
+                const SquareFrame frame = fullScaleSquare(m, increment);
+                const std::vector<double>& samples = frame.samples;
+                const double absoluteSum = frame.absoluteSum;
                 const OneCandidate sums = correlateOne(k, samples, m, increment);
                 const double bound = correlationEstimateBound(absoluteSum, m, candidateIncrement(kBaseFrequency, rate),
                                                               candidateIncrement(kFrequencyCeiling, rate));
@@ -522,14 +536,9 @@ TEST(EstimateMargins, ExpansionsStayWithinTheirBound)
             const double largest = candidateIncrement(kFrequencyCeiling, rate);
             for (const double frequency : {kBaseFrequency + 1, 997.0, kFrequencyCeiling - 100}) {
                 const double centre = candidateIncrement(frequency, rate);
-                std::vector<double> samples(static_cast<std::size_t>(padToLanes(m)), 0.0);
-                double absoluteSum = 0;
-                double angle = 0;
-                for (std::int32_t n = 0; n < m; ++n) {
-                    samples[static_cast<std::size_t>(n)] = std::cos(angle) >= 0 ? 8388607.0 : -8388608.0;
-                    absoluteSum += std::fabs(samples[static_cast<std::size_t>(n)]);
-                    angle = angle + centre;
-                }
+                const SquareFrame frame = fullScaleSquare(m, centre);
+                const std::vector<double>& samples = frame.samples;
+                const double absoluteSum = frame.absoluteSum;
                 std::vector<double> segmented(samples.size());
                 k.segmentSamples(samples.data(), m, segmented.data());
                 for (const auto& [reach, wanted] : {std::pair{1.38, 15}, std::pair{3.0, 1}}) {
